@@ -1,0 +1,66 @@
+#include "OndrelParameterBool.h"
+
+namespace ondrel
+{
+
+OndrelParameterBool::OndrelParameterBool (const juce::ParameterID& parameterID, bool defaultOn,
+                                          ChangeCallback callback, juce::StringArray labels)
+    : RangedAudioParameter (juce::ParameterID (parameterID.getParamID().removeCharacters (" "),
+                                               parameterID.getVersionHint()),
+                            parameterID.getParamID()),
+      changeCallback (std::move (callback))
+{
+    defaultValue = defaultOn ? 1.0f : 0.0f;
+    value.store (defaultValue);
+
+    textFunction = [labels] (bool on, int) { return labels[on ? 1 : 0]; };
+
+    const juce::StringArray onWords { juce::translate ("on"), juce::translate ("yes"), juce::translate ("true"),
+                                      juce::translate ("enable"), juce::translate ("enabled") };
+    const juce::StringArray offWords { juce::translate ("off"), juce::translate ("no"), juce::translate ("false"),
+                                       juce::translate ("disable"), juce::translate ("disabled") };
+
+    parseFunction = [onWords, offWords, labels] (const juce::String& text)
+    {
+        const auto lower = text.toLowerCase();
+
+        if (onWords.contains (lower) || lower == labels[1])
+            return true;
+        if (offWords.contains (lower) || lower == labels[0])
+            return false;
+
+        return text.getIntValue() != 0;
+    };
+}
+
+OndrelParameterBool::~OndrelParameterBool() = default;
+
+float OndrelParameterBool::getValue() const
+{
+    return value.load();
+}
+
+void OndrelParameterBool::setValue (float newValue)
+{
+    value.store (newValue);
+
+    if (changeCallback)
+        changeCallback (getName (50), newValue);
+}
+
+float OndrelParameterBool::getDefaultValue() const
+{
+    return defaultValue;
+}
+
+juce::String OndrelParameterBool::getText (float normalisedValue, int maximumLength) const
+{
+    return textFunction (normalisedValue >= 0.5f, maximumLength);
+}
+
+float OndrelParameterBool::getValueForText (const juce::String& text) const
+{
+    return parseFunction (text) ? 1.0f : 0.0f;
+}
+
+} // namespace ondrel

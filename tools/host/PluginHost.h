@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <optional>
+
+// Loads a built plug-in bundle through JUCE's VST3 hosting and drives it the way
+// a DAW does. Used by the tovik-host tool and by the host-level tests.
+class PluginHost
+{
+public:
+    struct ParameterInfo
+    {
+        int index = 0;
+        juce::String id;   // the plug-in's own ID when the host-side hash confirms it, else the VST3 number
+        juce::String name;
+        juce::String defaultText;
+        int numSteps = 0;
+        float defaultValue = 0.0f;
+    };
+
+    // A play head with a fixed tempo and metre that advances with each block.
+    class FixedPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        double bpm = 120.0;
+        int numerator = 4, denominator = 4;
+        bool playing = true;
+        bool provideTempo = true;
+        juce::int64 timeInSamples = 0;
+        double sampleRate = 48000.0;
+    };
+
+    PluginHost();
+    ~PluginHost();
+
+    // Loads the first plug-in class of the bundle. Returns false with an error text.
+    bool load (const juce::File& bundle, juce::String& error);
+    void unload();
+
+    juce::AudioPluginInstance* getInstance() const noexcept { return instance.get(); }
+
+    // Parameters as a DAW lists them (the host-side bypass switch excluded).
+    juce::Array<juce::AudioProcessorParameter*> getParameters() const;
+    juce::Array<ParameterInfo> describeParameters() const;
+    juce::AudioProcessorParameter* findParameter (const juce::String& idOrName) const;
+
+    // Sets a parameter from its display text, as a host's text entry does.
+    bool setParameterText (const juce::String& idOrName, const juce::String& text);
+
+    bool setLayout (int inputChannels, int outputChannels);
+    void prepare (double sampleRate, int blockSize);
+
+    // Runs the input through in blocks of blockSize (or a varying list of sizes) and returns the output.
+    juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, int blockSize);
+    juce::AudioBuffer<float> processBypassed (const juce::AudioBuffer<float>& input, int blockSize);
+
+    int getLatencySamples() const;
+
+    juce::MemoryBlock getState();
+    void setState (const juce::MemoryBlock& state);
+
+    FixedPlayHead playHead;
+
+    // The ID the plug-in's VST3 wrapper derives from a parameter ID text.
+    static juce::uint32 vst3IdFor (const juce::String& parameterId);
+
+private:
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, int blockSize, bool bypassed);
+
+    juce::AudioPluginFormatManager formatManager;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    int numInputs = 2, numOutputs = 2;
+    double currentRate = 48000.0;
+    int maxBlock = 512;
+};
