@@ -4,8 +4,22 @@
 #include "OndrelParameterBool.h"
 #include "OndrelParameterChoice.h"
 #include "OndrelParameterFloat.h"
+#include "LinearSmoother.h"
+#include "dsp/AnalogDrift.h"
+#include "dsp/Compressor.h"
+#include "dsp/LatencyDelay.h"
+#include "dsp/LevelMeter.h"
+#include "dsp/Lfo.h"
+#include "dsp/Saturator.h"
+#include "dsp/StateVariableFilter.h"
+#include "dsp/TripLfo.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 // Tovik's processor: the 27 parameters, the DSP of the four modules, the
 // module order and everything the editor reads.
@@ -14,6 +28,9 @@ class TovikInput : public OndrelProcessor
 public:
     TovikInput();
     ~TovikInput() override;
+
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
@@ -67,10 +84,122 @@ public:
 
     juce::StringArray frequencyChoices;
 
-    std::array<int, 4> moduleOrder { 0, 1, 2, 3 };
+    // Module ids of the four slots: 0 PRE, 1 COMP, 2 HPF, 3 LPF.
+    enum ModuleId { preModule = 0, compModule = 1, highPassModule = 2, lowPassModule = 3 };
+    static constexpr int outputTap = 4;
+
+    // Written by the editor and by state loading on the message thread, read by the
+    // audio thread once per block: slots first, then the changed flag with release.
+    std::array<std::atomic<int>, 4> moduleOrder { 0, 1, 2, 3 };
+    std::atomic<bool> moduleOrderChanged { false };
+    std::atomic<int> meterMode { outputTap };
+    std::array<int, 4> activeModuleOrder { 0, 1, 2, 3 };
+
+    // Message thread: stores a new order and asks the next block to reset the filters.
+    void setModuleOrder (const std::array<int, 4>& order) noexcept;
+    // The order a block runs: anything but a permutation of 0 to 3 runs the default order.
+    static std::array<int, 4> sanitiseModuleOrder (const std::array<int, 4>& order) noexcept;
+
+    // Case sounds. The editor triggers through triggerCaseSound(), which writes
+    // `caseSoundPlaying` last (release); the audio thread reads it with acquire.
+    static constexpr int numCaseSounds = 5;
+    std::atomic<bool> caseSoundEnabled { true };
+    std::atomic<bool> caseSoundPlaying { false };
+    std::atomic<int> caseSoundIndex { 0 };
+    std::atomic<double> caseSoundPitch { 1.0 };
+    std::atomic<double> caseSoundPosition { 0.0 };
+    std::array<juce::AudioBuffer<float>, numCaseSounds> caseSounds;
+    std::array<std::unique_ptr<juce::AudioFormatReader>, numCaseSounds> caseSoundReaders;
+    juce::OggVorbisAudioFormat oggFormat;
+    double caseSoundRate = 1.0;
+
+    // Message thread: plays the next case sound, slightly and randomly faster.
+    void triggerCaseSound();
+    // Decodes one embedded stream into `buffer`; a stream that does not decode leaves it empty.
+    static std::unique_ptr<juce::AudioFormatReader> decodeCaseSound (juce::OggVorbisAudioFormat& format,
+                                                                       const void* data, size_t size,
+                                                                       juce::AudioBuffer<float>& buffer);
+
+    // The soft clip curve: odd, slope about 1.004 at 0, tending to about 1.008.
+    static float softClip (float x) noexcept;
+
+    // Latency of the PRE oversampler in use (0 when PRE runs at the host rate).
+    int preLatencySamples() const noexcept;
+    // Latency that Soft Clip's oversampler adds to the output.
+    int softClipLatencySamples() const noexcept;
+
+    // DSP state, owned by the audio thread once prepared.
+    std::unique_ptr<Saturator> saturatorLeft, saturatorRight;
+    std::unique_ptr<Compressor> compressor;
+    AnalogDrift analogDrift;
+    juce::AudioBuffer<float> tripLfoBuffer;
+    TripLfo tripLfo;
+    juce::AudioBuffer<float> preBuffer;
+    LinearSmoother preMix, highPassMix, lowPassMix;
+
+    static const std::array<float, 10> highPassStage1Table, highPassStage2Table;
+    static const std::array<float, 10> lowPassStage1Table, lowPassStage2Table;
+    static const std::array<float, 7> gainStepGain, gainStepBumpFrequency, gainStepBumpGain, gainStepLowPass;
+
+    std::array<StateVariableFilter, 2> highPassFilters, lowPassFilters;
+    StateVariableFilter preLowPass, preBump;
+    Lfo highPassDrift, lowPassDrift;
+    float highPassFactor = 1.0f, lowPassFactor = 1.0f;
+    std::array<float, 2> highPassStageFrequency { 1.0f, 1.0f }, lowPassStageFrequency { 22000.0f, 22000.0f };
+    std::array<float, 2> highPassStageResonance { 0.107f, 0.037f }, lowPassStageResonance { 0.005f, 0.107f };
+    float volumeGain = 1.0f;
+
+    // Trip-modulated positions for the editor: High Pass Multiplier, High Pass
+    // Resonance, Low Pass Multiplier, Low Pass Resonance, Volume.
+    enum ModulatedValue { modHighPassMultiplier, modHighPassResonance, modLowPassMultiplier, modLowPassResonance, modVolume };
+    std::array<std::atomic<float>, 5> modulatedValues {};
+
+    LinearSmoother preGain;
+    LevelMeter levelMeter;
+
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
+    std::unique_ptr<juce::dsp::Oversampling<float>> softClipOversampler;
+    LatencyDelay preInputDelay, dryDelay;
+    // Holds the dry copy back by Soft Clip's share after Mix, so the bypass
+    // crossfade and the host's bypass stay aligned with the clipped output.
+    LatencyDelay softClipDryDelay;
+    int oversamplingFactor = 1;
+    int oversamplingIndex = -1;
+    int lastOversamplingIndex = 3;
+    bool oversamplingActive = false;
+
+    void updateParameters();
+    void setOversampling (int index, bool force);
+    void rebuildSaturators (int maximumBlock);
+    void setBufferSizes (int newBlockSize);
+    void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
 
 private:
     void createParameters();
+    void decodeCaseSounds();
+    void setUpFiltersAndOversamplers();
+    void followHostTempo();
+    void fillTripBuffer (int numSamples);
+    void playCaseSound (juce::AudioBuffer<float>& buffer, int numSamples);
+    void runModule (int moduleId, juce::AudioBuffer<float>& buffer, int numSamples);
+    void processPre (juce::AudioBuffer<float>& buffer, int numSamples);
+    struct FilterModule;
+    FilterModule highPassModuleState();
+    FilterModule lowPassModuleState();
+    void processFilterModule (const FilterModule& module, juce::AudioBuffer<float>& buffer, int numSamples);
+    void mapFilterModule (const FilterModule& module);
+    void setTripShape (int shape);
+    template <typename Function>
+    void forEachStereoChunk (juce::AudioBuffer<float>& buffer, Function&& process);
+    void applyMix (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyOutputGain (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applySoftClip (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
+    void reportLatency (int samples);
+    static void delayFrames (LatencyDelay& delay, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    bool tripBufferCleared = false;
+    juce::Random caseSoundRandom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovikInput)
 };
