@@ -21,6 +21,16 @@ struct LoadedPlugin
             host.prepare (rate, blockSize);
     }
 
+    LoadedPlugin (const char* oversample, const char* softClip) : LoadedPlugin()
+    {
+        name = juce::String (oversample) + ", Soft Clip " + softClip;
+        if (loaded)
+        {
+            set ("Oversample", oversample);
+            set ("SoftClip", softClip);
+        }
+    }
+
     // The plug-in announces a new latency asynchronously, through the message loop.
     int latency()
     {
@@ -35,6 +45,7 @@ struct LoadedPlugin
 
     PluginHost host;
     bool loaded = false;
+    juce::String name;
 };
 
 int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
@@ -81,12 +92,10 @@ TEST (HostLatency, ReportedLatencyMatchesTheImpulseAtEveryOversampling)
     {
         for (const auto* softClip : { "off", "on" })
         {
-            const auto name = juce::String (oversample) + ", Soft Clip " + softClip;
-            LoadedPlugin plugin;
-            ASSERT_TRUE (plugin.loaded);
             // At Gain "0" the module passes its input, held back to match the oversampled path.
-            plugin.set ("Oversample", oversample);
-            plugin.set ("SoftClip", softClip);
+            LoadedPlugin plugin (oversample, softClip);
+            ASSERT_TRUE (plugin.loaded);
+            const auto& name = plugin.name;
 
             plugin.set ("Mix", "100");
             const auto wet = plugin.host.process (impulse(), blockSize);
@@ -139,12 +148,10 @@ TEST (HostLatency, SaturatedPathLinesUpWithTheReportedLatency)
 
         for (const auto* oversample : { "OFF", "2X", "4X", "8X", "16X" })
         {
-            const auto name = juce::String (oversample) + ", Soft Clip " + softClip;
-            LoadedPlugin plugin;
+            LoadedPlugin plugin (oversample, softClip);
             ASSERT_TRUE (plugin.loaded);
+            const auto& name = plugin.name;
             plugin.set ("Gain", "3");
-            plugin.set ("Oversample", oversample);
-            plugin.set ("SoftClip", softClip);
             const auto output = plugin.host.process (burst, blockSize);
             const auto lag = correlationLag (burst, output, 200);
             const auto latency = plugin.latency();
@@ -194,11 +201,9 @@ TEST (HostBypass, HostBypassDelaysByTheReportedLatency)
     {
         for (const auto* softClip : { "off", "on" })
         {
-            const auto name = juce::String (oversample) + ", Soft Clip " + softClip;
-            LoadedPlugin plugin;
+            LoadedPlugin plugin (oversample, softClip);
             ASSERT_TRUE (plugin.loaded);
-            plugin.set ("Oversample", oversample);
-            plugin.set ("SoftClip", softClip);
+            const auto& name = plugin.name;
             plugin.host.process (impulse(), blockSize);
             const auto latency = plugin.latency();
 
