@@ -9,37 +9,10 @@ void LinearSmoother::reset (double newSampleRate, double rampSeconds) noexcept
     snap();
 }
 
-void LinearSmoother::setTargetValue (float newTarget) noexcept
-{
-    if (newTarget == target)
-        return;
-
-    target = newTarget;
-
-    if (stepsToTarget <= 0)
-    {
-        snap();
-        return;
-    }
-
-    countdown = stepsToTarget;
-    step = (target - current) / (float) stepsToTarget;
-}
-
 void LinearSmoother::setCurrentAndTargetValue (float newValue) noexcept
 {
     target = newValue;
     snap();
-}
-
-float LinearSmoother::getNextValue() noexcept
-{
-    if (countdown <= 0)
-        return target;
-
-    --countdown;
-    current = countdown == 0 ? target : current + step;
-    return current;
 }
 
 void LinearSmoother::skip (int numSamples) noexcept

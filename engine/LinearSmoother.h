@@ -11,12 +11,36 @@ public:
     void reset (double newSampleRate, double rampSeconds) noexcept;
 
     // Starts a ramp of exactly the configured length from the current value.
-    void setTargetValue (float newTarget) noexcept;
+    // Inline: the DSP blocks call it per sample.
+    void setTargetValue (float newTarget) noexcept
+    {
+        if (newTarget == target)
+            return;
+
+        target = newTarget;
+
+        if (stepsToTarget <= 0)
+        {
+            snap();
+            return;
+        }
+
+        countdown = stepsToTarget;
+        step = (target - current) / (float) stepsToTarget;
+    }
 
     // Jumps straight to a value: no ramp runs afterwards.
     void setCurrentAndTargetValue (float newValue) noexcept;
 
-    float getNextValue() noexcept;
+    float getNextValue() noexcept
+    {
+        if (countdown <= 0)
+            return target;
+
+        --countdown;
+        current = countdown == 0 ? target : current + step;
+        return current;
+    }
 
     // Advances by n steps at once (the end result equals n calls of getNextValue).
     void skip (int numSamples) noexcept;
