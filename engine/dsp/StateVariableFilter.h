@@ -76,5 +76,5 @@ private:
     LinearSmoother resonanceSmoother;
     LinearSmoother gainSmoother;
     float cutoffCeiling = 22000.0f;
-    float rampSeconds = 0.01f;
+    double rampSeconds = 0.01; // double, so that 48 kHz gives exactly 480 steps
 };
