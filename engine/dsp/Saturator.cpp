@@ -7,6 +7,22 @@ namespace
 {
 constexpr double shelfQ = 0.707106781186548;
 
+// tanh within 1e-7 absolute (a few float ulps) at about a third of the library's cost: a
+// short series near 0, where the exponential form would cancel, and exp elsewhere.
+inline float fastTanh (float x) noexcept
+{
+    const float a = std::abs (x);
+
+    if (a < 0.0625f)
+    {
+        const float x2 = x * x;
+        return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
+    }
+
+    const float t = std::exp (-2.0f * a);
+    return std::copysign ((1.0f - t) / (1.0f + t), x);
+}
+
 float decibelsToGain (float db) noexcept
 {
     return db <= -144.5f ? 0.0f : std::exp (db * 0.115129254649702f);
@@ -65,8 +81,8 @@ void Saturator::process (const float* in, float* out, int numSamples) noexcept
             updateCharacter (characterSmoother.getNextValue());
 
         const float x = preEmphasis.processSample (in[i]);
-        const float shaped = x > 0.0f ? std::tanh (positiveDrive * x) * positiveMakeup
-                                      : std::tanh (negativeDrive * x) * negativeMakeup;
+        const float shaped = x > 0.0f ? fastTanh (positiveDrive * x) * positiveMakeup
+                                      : fastTanh (negativeDrive * x) * negativeMakeup;
         const float blended = deEmphasis.processSample ((shaped - x) * wet + x);
 
         const float y = dcCoefficient * dcOutput + (blended - dcInput);

@@ -30,7 +30,7 @@ void StateVariableFilter::reset()
     R = 1.0f;
     gainCoefficient = 0.0f;
     feedback = 3.0f;
-    denominator = 4.0f;
+    inverseDenominator = 0.25f;
     s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
 
     cutoffSmoother.reset (sampleRate, rampSeconds);
@@ -87,5 +87,5 @@ void StateVariableFilter::updateCoefficients() noexcept
     R = 1.0f / (2.0f * q);
     gainCoefficient = gain;
     feedback = 2.0f * R + g;
-    denominator = 1.0f + 2.0f * R * g + g * g;
+    inverseDenominator = 1.0f / (1.0f + 2.0f * R * g + g * g);
 }

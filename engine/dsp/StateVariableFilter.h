@@ -28,7 +28,7 @@ public:
         auto& z1 = s1[channel];
         auto& z2 = s2[channel];
         const float twoR = 2.0f * R;
-        const float hp = (x - feedback * z1 - z2) / denominator;
+        const float hp = (x - feedback * z1 - z2) * inverseDenominator;
         const float bp = g * hp + z1;
         z1 = g * hp + bp;
         const float lp = g * bp + z2;
@@ -69,12 +69,12 @@ private:
     float R = 1.0f;
     float gainCoefficient = 0.0f;
     float feedback = 3.0f;    // 2R + g, kept with the coefficients
-    float denominator = 4.0f; // 1 + 2Rg + g^2, kept with the coefficients
+    float inverseDenominator = 0.25f; // 1 / (1 + 2Rg + g^2): a multiply per sample, not a divide
     float s1[2] = { 0.0f, 0.0f };
     float s2[2] = { 0.0f, 0.0f };
     LinearSmoother cutoffSmoother;
     LinearSmoother resonanceSmoother;
     LinearSmoother gainSmoother;
     float cutoffCeiling = 22000.0f;
-    float rampSeconds = 0.01f;
+    double rampSeconds = 0.01; // double, so that 48 kHz gives exactly 480 steps
 };
