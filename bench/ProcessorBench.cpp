@@ -123,5 +123,3 @@ BENCHMARK (processorAllModules)->DenseRange (0, 4)->Unit (benchmark::kMicrosecon
 BENCHMARK (oversamplerAlone)->DenseRange (1, 4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (noiseInput)->Unit (benchmark::kMicrosecond);
 BENCHMARK (silenceAfterBurst)->Unit (benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
