@@ -6,6 +6,8 @@
 #include "OndrelParameterFloat.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 // Tovik's processor: the 27 parameters, the DSP of the four modules, the
 // module order and everything the editor reads.
@@ -69,8 +71,36 @@ public:
 
     std::array<int, 4> moduleOrder { 0, 1, 2, 3 };
 
+    // Writes the four slots; the changed flag is the caller's business.
+    void setModuleOrder (const std::array<int, 4>& order) noexcept;
+
+    // Interface settings kept in the product settings file.
+    std::atomic<bool> caseSoundEnabled { true };
+    std::atomic<int> meterMode { 4 };
+
+    void loadGuiSettings();
+    void saveGuiSettings();
+
+    // The whole state as one element; presets and the clipboard carry it as text.
+    juce::String getStateTag() const;
+    std::unique_ptr<juce::XmlElement> toXml();
+    void loadFromXml (const juce::XmlElement* state, bool fromPreset);
+
+    // Empty on success, else the message to show the user.
+    juce::String savePresetFile (const juce::File& file);
+    void loadPresetFile (const juce::File& file);
+    void loadInitPreset();
+    static bool hasPresetSignature (const juce::File& file);
+
+    // The clipboard's text form; the system clipboard calls below go through these.
+    juce::String getStateText();
+    void applyStateText (const juce::String& text);
+    void copyToClipboard();
+    void pasteFromClipboard();
+
 private:
     void createParameters();
+    void tintSharedImages (float newBrightness, float newContrast);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovikInput)
 };
