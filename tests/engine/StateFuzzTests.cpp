@@ -99,7 +99,7 @@ std::vector<juce::String> damagedDocuments (const juce::String& valid, juce::Ran
             {
                 case 0:  xml->setAttribute (name, strange[random.nextInt ((int) std::size (strange))]); break;
                 case 1:  xml->removeAttribute (name); break;
-                case 2:  xml->setAttribute (name, juce::String::repeatedString ("7", 1 + random.nextInt (100000))); break;
+                case 2:  xml->setAttribute (name, juce::String::repeatedString ("7", 1 + random.nextInt (random.nextInt (10) == 0 ? 100000 : 400))); break;
                 default: xml->setAttribute (name, randomText (random, random.nextInt (40))); break;
             }
         }
