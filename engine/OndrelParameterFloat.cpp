@@ -63,13 +63,13 @@ OndrelParameterFloat::OndrelParameterFloat (const juce::ParameterID& parameterID
         const int decimals = decimalsForInterval (range.interval);
         textFunction = [decimals] (float v, float, int maximumLength)
         {
-            auto text = decimals == 0 ? juce::String (v) : juce::String (v, decimals);
-            return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+            auto shown = decimals == 0 ? juce::String (v) : juce::String (v, decimals);
+            return maximumLength > 0 ? shown.substring (0, maximumLength) : shown;
         };
     }
 
     if (! parseFunction)
-        parseFunction = [] (const juce::String& text) { return (float) text.getDoubleValue(); };
+        parseFunction = [] (const juce::String& typed) { return (float) typed.getDoubleValue(); };
 
     finishConstruction (defaultNormalised);
 }

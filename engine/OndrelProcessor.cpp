@@ -15,6 +15,9 @@ void OndrelProcessor::FadeRamp::apply (juce::AudioBuffer<float>& buffer, int num
                     channels[ch][i] *= gain;
 
             gain += step;
+            // Summing a float step drifts: land exactly on 1 so the fade lasts its nominal length.
+            if (gain > 1.0f - 0.5f * step && gain < 1.0f)
+                gain = 1.0f;
         }
         else
         {
@@ -26,6 +29,8 @@ void OndrelProcessor::FadeRamp::apply (juce::AudioBuffer<float>& buffer, int num
                 channels[ch][i] *= gain;
 
             gain -= step;
+            if (gain < floor + 0.5f * step && gain > floor)
+                gain = floor;
         }
     }
 }

@@ -1,0 +1,183 @@
+#include "engine/dsp/Lfo.h"
+#include "engine/dsp/TripLfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+// A juce::Random seed whose next nextFloat() is exactly 0.5, i.e. a sample-and-hold draw of 0.
+juce::int64 seedDrawingHalf()
+{
+    const juce::uint64 multiplier = 0x5deece66dULL;
+    juce::uint64 inverse = multiplier; // Newton iteration for the inverse modulo 2^64
+    for (int i = 0; i < 6; ++i)
+        inverse *= 2 - multiplier * inverse;
+
+    const juce::uint64 wanted = 0x800000000000ULL;
+    return (juce::int64) (((wanted - 11) * inverse) & 0xffffffffffffULL);
+}
+}
+
+TEST (Lfo, ShapesAtNamedPhases)
+{
+    struct Case { int shape; double phase; float expected; };
+    const Case cases[] = {
+        { 0, 0.0, 0.0f }, { 0, pi / 2, 1.0f }, { 0, 3 * pi / 2, -1.0f },
+        { 1, 0.0, 0.0f }, { 1, pi / 2, 1.0f }, { 1, pi, 0.0f }, { 1, 3 * pi / 2, -1.0f },
+        { 2, 0.0, -1.0f }, { 2, pi, 0.0f }, { 2, 1.5 * pi, 0.5f },
+        { 3, 0.0, 1.0f }, { 3, pi, 0.0f }, { 3, 0.5 * pi, 0.5f },
+        { 4, 0.0, 1.0f }, { 4, pi - 1.0e-9, 1.0f }, { 4, pi, -1.0f }, { 4, 2 * pi - 1.0e-9, -1.0f },
+        { 5, 0.0, -1.0f }, { 5, pi, 0.0f }, { 5, 2 * pi - 1.0e-9, 1.0f },
+        { 6, 0.0, 1.0f }, { 6, pi, 0.0f }, { 6, 2 * pi - 1.0e-9, -1.0f },
+        { 7, 0.0, -1.0f }, { 7, 1.0, 0.0f }, { 7, 2 * pi - 1.0e-9, (float) (1.0 - 2.0 * std::pow (1.0 + 2 * pi, -2 * pi)) },
+        { 8, 0.0, 1.0f }, { 8, 1.0, 0.0f }, { 8, 2 * pi - 1.0e-9, (float) (2.0 * std::pow (1.0 + 2 * pi, -2 * pi) - 1.0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        Lfo lfo;
+        lfo.prepare (44100.0);
+        lfo.setShape (c.shape);
+        lfo.setPhase (c.phase);
+        EXPECT_NEAR (lfo.getNextSample(), c.expected, 2.0e-6f) << "shape " << c.shape << " at phase " << c.phase;
+    }
+}
+
+TEST (Lfo, SampleAndHoldRedrawsExactlyWhenTheSquareFlips)
+{
+    Lfo hold, square;
+    for (auto* lfo : { &hold, &square })
+    {
+        lfo->setRate (40.0);
+        lfo->prepare (48000.0);
+    }
+    hold.setShape (9);
+    square.setShape (4);
+    hold.setSeed (42);
+
+    float lastHeld = hold.getNextSample();
+    float lastSquare = square.getNextSample();
+    EXPECT_NE (lastHeld, 0.0f); // the first sample, in the high half, draws at once
+    int changes = 0;
+
+    for (int n = 1; n < 48000; ++n)
+    {
+        const float held = hold.getNextSample();
+        const float sq = square.getNextSample();
+        ASSERT_EQ (held != lastHeld, sq != lastSquare) << "sample " << n;
+        ASSERT_GE (held, -1.0f);
+        ASSERT_LT (held, 1.0f);
+        changes += held != lastHeld ? 1 : 0;
+        lastHeld = held;
+        lastSquare = sq;
+    }
+
+    EXPECT_NEAR (changes, 78, 3); // two per cycle once the 40 Hz glide is done
+}
+
+TEST (Lfo, RepeatedDrawIsRedrawnByLfoButKeptByTripLfo)
+{
+    const auto seed = seedDrawingHalf();
+
+    juce::Random reference (seed);
+    ASSERT_EQ (reference.nextFloat(), 0.5f);
+    const float secondDraw = (reference.nextFloat() - 0.5f) * 2.0f;
+
+    Lfo lfo;
+    lfo.prepare (44100.0);
+    lfo.setShape (9);
+    lfo.setSeed (seed);
+    EXPECT_EQ (lfo.getNextSample(), secondDraw);
+
+    TripLfo trip;
+    trip.prepare (44100.0);
+    trip.setShape (9);
+    trip.setSeed (seed);
+    EXPECT_EQ (trip.getNextSample(), 0.0f);
+}
+
+TEST (Lfo, RateGlidesOver2205SamplesAtAnyRate)
+{
+    for (double sampleRate : { 44100.0, 96000.0 })
+    {
+        Lfo lfo;
+        lfo.setRate (10.0);
+        lfo.prepare (sampleRate); // takes the first glide step
+        for (int i = 0; i < 1101; ++i)
+            lfo.getNextSample();
+
+        const double expectedMid = (0.01 + (10.0 - 0.01) * 1102.0 / 2205.0) * 2 * pi / sampleRate;
+        EXPECT_NEAR (lfo.getIncrement(), expectedMid, 1.0e-4 * expectedMid) << sampleRate;
+
+        lfo.setRate (10.0); // same rate: the glide carries on
+        for (int i = 0; i < 1102; ++i)
+            lfo.getNextSample();
+
+        EXPECT_LT (lfo.getIncrement(), 10.0 * 2 * pi / sampleRate) << sampleRate;
+        lfo.getNextSample();
+        EXPECT_NEAR (lfo.getIncrement(), 10.0 * 2 * pi / sampleRate, 1.0e-12) << sampleRate;
+    }
+}
+
+TEST (TripLfo, SyncPhaseStaysInRangeForNegativeTimes)
+{
+    struct Case { double time; double offset; double expected; };
+    const Case cases[] = {
+        { -0.25, 0.0, 1.5 * pi },
+        { -0.001, 0.0, 2 * pi - 0.002 * pi },
+        { -3.75, pi, 1.5 * pi },
+        { 1.25, 0.0, 0.5 * pi },
+        { -1.0e12, 0.3, -1.0 },
+        { -123456.789, 0.0, -1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TripLfo trip;
+        trip.prepare (48000.0); // 1 Hz until told otherwise
+        trip.syncToPosition (c.time, c.offset);
+        EXPECT_GE (trip.getPhase(), 0.0) << c.time;
+        EXPECT_LT (trip.getPhase(), 2 * pi) << c.time;
+        if (c.expected >= 0.0)
+        {
+            EXPECT_NEAR (trip.getPhase(), c.expected, 1.0e-6) << c.time;
+        }
+    }
+}
+
+TEST (TripLfo, SmoothingFollowsTheShape)
+{
+    TripLfo trip;
+    trip.prepare (48000.0);
+    EXPECT_NEAR (trip.getSmoothingPole(), std::exp (-2 * pi * 100.0 / 48000.0), 1.0e-12);
+
+    trip.setShape (9);
+    EXPECT_FALSE (trip.isSmoothingOutput());
+    EXPECT_NEAR (trip.getSmoothingPole(), std::exp (-2 * pi * 20000.0 / 48000.0), 1.0e-12);
+
+    trip.prepare (44100.0);
+    EXPECT_NEAR (trip.getSmoothingPole(), 0.058, 0.001);
+
+    trip.setShape (4);
+    EXPECT_TRUE (trip.isSmoothingOutput());
+    EXPECT_NEAR (trip.getSmoothingPole(), std::exp (-2 * pi * 100.0 / 44100.0), 1.0e-12);
+}
+
+TEST (TripLfo, PrepareKeepsTheOutputMemory)
+{
+    TripLfo trip;
+    trip.setShape (4);
+    trip.prepare (48000.0);
+    trip.setRate (0.5); // glides down from 0.01 Hz: the square stays high
+    float settled = 0.0f;
+    for (int i = 0; i < 4800; ++i)
+        settled = trip.getNextSample();
+
+    ASSERT_NEAR (settled, 1.0f, 1.0e-3f);
+    trip.prepare (48000.0);
+    EXPECT_GT (trip.getNextSample(), 0.9f);
+}

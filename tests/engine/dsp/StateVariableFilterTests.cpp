@@ -1,0 +1,169 @@
+#include "engine/dsp/StateVariableFilter.h"
+#include "ToneMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// The trapezoidal filter is the bilinear image of the analogue prototype with a prewarped cutoff.
+double prewarpedDb (bool highPass, double cutoff, double frequency, double damping)
+{
+    const double pi = 3.14159265358979323846;
+    const double omega = std::tan (pi * frequency / rate) / std::tan (pi * cutoff / rate);
+    const double magnitude = std::hypot (1.0 - omega * omega, 2.0 * damping * omega);
+    return 20.0 * std::log10 ((highPass ? omega * omega : 1.0) / magnitude);
+}
+
+StateVariableFilter makeFilter (int mode, float cutoff, float resonance, float gain = 0.0f)
+{
+    StateVariableFilter f;
+    f.setMode (mode);
+    f.setCutoff (cutoff);
+    f.setResonance (resonance);
+    f.setGain (gain);
+    f.prepare (rate); // snaps the glides to the targets
+    return f;
+}
+}
+
+TEST (StateVariableFilter, ResponsesAtNamedFrequencies)
+{
+    // resonance 0.29 gives R = 0.71, q = 0.704: within 0.05 dB of a Butterworth pair.
+    const double qDb = 20.0 * std::log10 (1.0 / (2.0 * 0.71));
+
+    struct Case { const char* name; int mode; float cutoff; float resonance; float gain; double testHz; double expectedDb; double tolerance; };
+    const Case cases[] = {
+        { "low-pass at cutoff", 0, 1000.0f, 0.29f, 0.0f, 1000.0, qDb, 0.02 },
+        { "low-pass passband", 0, 1000.0f, 0.29f, 0.0f, 50.0, 0.0, 0.02 },
+        { "low-pass decade above", 0, 1000.0f, 0.29f, 0.0f, 10000.0, prewarpedDb (false, 1000.0, 10000.0, 0.71), 0.05 },
+        { "high-pass at cutoff", 2, 1000.0f, 0.29f, 0.0f, 1000.0, qDb, 0.02 },
+        { "high-pass passband", 2, 1000.0f, 0.29f, 0.0f, 15000.0, 0.0, 0.05 },
+        { "high-pass decade below", 2, 1000.0f, 0.29f, 0.0f, 100.0, prewarpedDb (true, 1000.0, 100.0, 0.71), 0.05 },
+        { "band-pass centre gain q", 1, 2000.0f, 0.8f, 0.0f, 2000.0, 20.0 * std::log10 (1.0 / (2.0 * 0.2)), 0.05 },
+        { "unit band-pass centre", 3, 2000.0f, 0.8f, 0.0f, 2000.0, 0.0, 0.02 },
+        { "band boost centre 1 + 0.9", 4, 1000.0f, 0.29f, 0.9f, 1000.0, 20.0 * std::log10 (1.9), 0.02 },
+        { "band boost far below", 4, 1000.0f, 0.6f, 0.9f, 20.0, 0.0, 0.1 },
+        { "band boost with gain 0", 4, 1000.0f, 0.29f, 0.0f, 1000.0, 0.0, 1.0e-4 },
+        { "all-pass below", 6, 1000.0f, 0.29f, 0.0f, 300.0, 0.0, 0.02 },
+        { "all-pass above", 6, 1000.0f, 0.29f, 0.0f, 5000.0, 0.0, 0.02 },
+        { "peak at cutoff (lp - hp)", 7, 1000.0f, 0.29f, 0.0f, 1000.0, 20.0 * std::log10 (2.0 * 0.704), 0.05 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = makeFilter (c.mode, c.cutoff, c.resonance, c.gain);
+        const double db = toneGainDb ([&f] (float x) { return f.processSample (x, 0); }, c.testHz, rate);
+        EXPECT_NEAR (db, c.expectedDb, c.tolerance) << c.name;
+    }
+
+    auto notch = makeFilter (5, 1000.0f, 0.29f);
+    EXPECT_LT (toneGainDb ([&notch] (float x) { return notch.processSample (x, 0); }, 1000.0, rate), -50.0);
+}
+
+TEST (StateVariableFilter, CutoffIsClampedToOneHertzAndTheCeiling)
+{
+    struct Case { double sampleRate; float request; float expected; };
+    const Case cases[] = {
+        { 48000.0, 0.0f, 1.0f },
+        { 48000.0, -100.0f, 1.0f },
+        { 48000.0, 0.5f, 1.0f },
+        { 48000.0, 30000.0f, 22000.0f },
+        { 44100.0, 25000.0f, 22000.0f },
+        { 32000.0, 20000.0f, 15999.0f },
+        { 32000.0, 15000.0f, 15000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        StateVariableFilter f;
+        f.prepare (c.sampleRate);
+        f.setCutoff (c.request);
+        EXPECT_FLOAT_EQ (f.getCutoffTarget(), c.expected) << c.sampleRate << " Hz, request " << c.request;
+
+        for (int i = 0; i < 2000; ++i)
+            f.processSample (0.0f, 0);
+
+        EXPECT_FLOAT_EQ (f.getCutoff(), c.expected) << c.sampleRate << " Hz, request " << c.request;
+    }
+}
+
+TEST (StateVariableFilter, ResonanceOfOneRingsWithoutNaN)
+{
+    auto f = makeFilter (0, 1000.0f, 1.0f);
+    EXPECT_FLOAT_EQ (f.getResonanceTarget(), 1.0f);
+
+    float tailPeak = 0.0f;
+    for (int n = 0; n < 48000; ++n)
+    {
+        const float y = f.processSample (n == 0 ? 1.0f : 0.0f, 0);
+        ASSERT_TRUE (std::isfinite (y)) << "sample " << n;
+        if (n > 40000)
+            tailPeak = std::max (tailPeak, std::abs (y));
+    }
+
+    EXPECT_GT (tailPeak, 0.01f); // undamped: still ringing after most of a second
+
+    f.setResonance (2.0f);
+    EXPECT_FLOAT_EQ (f.getResonanceTarget(), 1.0f);
+}
+
+TEST (StateVariableFilter, GlidesAdvanceOnChannelZeroOnly)
+{
+    auto f = makeFilter (0, 1000.0f, 0.3f);
+    f.setCutoff (2000.0f);
+
+    for (int i = 0; i < 1000; ++i)
+        f.processSample (0.1f, 1);
+
+    EXPECT_FLOAT_EQ (f.getCutoff(), 1000.0f);
+
+    for (int i = 0; i < 240; ++i)
+        f.processSample (0.1f, 0);
+
+    EXPECT_NEAR (f.getCutoff(), 1500.0f, 0.1f);
+
+    // The same request again and a repeated prepare do not restart the 480-step glide.
+    f.setCutoff (2000.0f);
+    f.prepare (rate);
+    for (int i = 0; i < 239; ++i)
+        f.processSample (0.1f, 0);
+
+    EXPECT_TRUE (f.isGliding());
+    f.processSample (0.1f, 0);
+    EXPECT_FALSE (f.isGliding());
+    EXPECT_EQ (f.getCutoff(), 2000.0f);
+}
+
+TEST (StateVariableFilter, RepeatedPrepareKeepsMemoryAndResetClearsIt)
+{
+    auto f = makeFilter (0, 200.0f, 0.3f);
+    for (int i = 0; i < 1000; ++i)
+        f.processSample (1.0f, 0);
+
+    auto twin = f;
+    f.prepare (rate);
+    EXPECT_EQ (f.processSample (0.0f, 0), twin.processSample (0.0f, 0));
+
+    f.reset();
+    EXPECT_EQ (f.processSample (0.0f, 0), 0.0f);
+}
+
+TEST (StateVariableFilter, ChannelsKeepSeparateMemory)
+{
+    auto f = makeFilter (0, 500.0f, 0.3f);
+    std::vector<float> mono;
+    auto reference = f;
+
+    for (int n = 0; n < 500; ++n)
+    {
+        const float x = std::sin ((float) n * 0.05f);
+        const float left = f.processSample (x, 0);
+        f.processSample (-3.0f * x, 1);
+        ASSERT_EQ (left, reference.processSample (x, 0)) << "sample " << n;
+    }
+}
