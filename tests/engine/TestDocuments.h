@@ -27,6 +27,10 @@ protected:
     static void writeFile (const juce::File& file, const juce::String& text)
     {
         ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        out.setPosition (0);
+        out.truncate();
+        out.writeText (text, false, false, nullptr);
     }
 };
