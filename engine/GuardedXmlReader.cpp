@@ -1,0 +1,246 @@
+#include "GuardedXmlReader.h"
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+} // namespace
+
+bool GuardedXmlReader::isAcceptable (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    int depth = 0;
+    bool elementSeen = false;
+
+    auto skipPast = [&p] (const char* terminator)
+    {
+        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
+        if (found < 0)
+            return false;
+
+        p += found + (int) std::strlen (terminator);
+        return true;
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        const auto next = p[1];
+
+        if (next == '!')
+        {
+            // Comments and character data only: DOCTYPE, ENTITY and the rest are refused.
+            if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
+            {
+                p += 4;
+                if (! skipPast ("-->"))
+                    return true; // unterminated: the parser refuses it
+            }
+            else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+            {
+                p += 9;
+                if (! skipPast ("]]>"))
+                    return true;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        else if (next == '?')
+        {
+            // Only the declaration before the root; inside elements the parser would take it for a child.
+            if (elementSeen)
+                return false;
+
+            p += 2;
+            if (! skipPast ("?>"))
+                return true;
+        }
+        else if (next == '/')
+        {
+            --depth;
+            p += 2;
+            if (! skipPast (">"))
+                return true;
+        }
+        else
+        {
+            elementSeen = true;
+
+            if (++depth > maxNestingDepth)
+                return false;
+
+            // Walk the tag, stepping over quoted attribute values that may hold '>' or '/'.
+            ++p;
+            juce::juce_wchar quote = 0, previous = 0;
+
+            while (! p.isEmpty())
+            {
+                const auto c = *p;
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    if (previous == '/')
+                        --depth;
+                    break;
+                }
+
+                previous = c;
+                ++p;
+            }
+
+            if (p.isEmpty())
+                return true;
+
+            ++p;
+        }
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseText (const juce::String& text)
+{
+    if (text.isEmpty() || (int) text.getNumBytesAsUTF8() > maxDocumentBytes || ! isAcceptable (text))
+        return {};
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxDocumentBytes)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) maxDocumentBytes)
+        return {};
+
+    auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    // A UTF-8 byte order mark is allowed; anything that is not valid UTF-8 is not a document of ours.
+    if (size >= 3 && (juce::uint8) data[0] == 0xef && (juce::uint8) data[1] == 0xbb && (juce::uint8) data[2] == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    if (! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return {};
+
+    return parseText (juce::String::fromUTF8 (data, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseBinary (const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    if (juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return {};
+
+    const auto declaredLength = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto length = juce::jmin (declaredLength, sizeInBytes - 8);
+
+    if (length == 0 || length > (size_t) maxDocumentBytes)
+        return {};
+
+    auto* text = static_cast<const char*> (data) + 8;
+
+    // The stored text ends with a terminating zero; stop at the first one.
+    size_t textLength = 0;
+    while (textLength < length && text[textLength] != 0)
+        ++textLength;
+
+    if (textLength == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) textLength))
+        return {};
+
+    return parseText (juce::String::fromUTF8 (text, (int) textLength));
+}
+
+double GuardedXmlReader::readDouble (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto start = p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool negative = *start == '-';
+    bool mantissaDigits = false;
+
+    while (p.isDigit() || *p == '.')
+    {
+        mantissaDigits = mantissaDigits || p.isDigit();
+        ++p;
+    }
+
+    if (mantissaDigits && (*p == 'e' || *p == 'E'))
+    {
+        auto q = p + 1;
+        const bool negativeExponent = *q == '-';
+
+        if (*q == '-' || *q == '+')
+            ++q;
+
+        while (*q == '0')
+            ++q;
+
+        int significant = 0;
+        for (auto r = q; r.isDigit(); ++r)
+            ++significant;
+
+        // The framework's exponent accumulator overflows past nine digits; four already leave the double range.
+        if (significant > 4)
+        {
+            if (negativeExponent)
+                return negative ? -0.0 : 0.0;
+
+            const auto inf = std::numeric_limits<double>::infinity();
+            return negative ? -inf : inf;
+        }
+    }
+
+    return text.getDoubleValue();
+}
+
+int GuardedXmlReader::readInt (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative)
+        ++p;
+
+    juce::int64 v = 0;
+
+    while (p.isDigit())
+    {
+        v = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, v * 10 + (*p - '0'));
+        ++p;
+    }
+
+    if (negative)
+        return (int) -v;
+
+    return (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), v);
+}
