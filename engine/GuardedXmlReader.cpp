@@ -197,11 +197,20 @@ std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseText (const juce::Strin
 
 std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxDocumentBytes)
+    if (! file.existsAsFile())
+        return {};
+
+    // One open stream, read to its end: the framework's loadFileAsData compares the
+    // bytes read with the size asked afresh, and fails whenever another instance
+    // renames a new version over the file in between.
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
         return {};
 
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) maxDocumentBytes)
+    in.readIntoMemoryBlock (bytes, maxDocumentBytes + 1);
+
+    if (bytes.getSize() == 0 || bytes.getSize() > (size_t) maxDocumentBytes)
         return {};
 
     auto* data = static_cast<const char*> (bytes.getData());
