@@ -6,6 +6,35 @@
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+bool isNameChar (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// The parser reads an entity up to its ';' but can step one character past a
+// malformed one, or run on to a ';' far away: either way it would skip text the
+// nesting count has seen. Only a plain run of letters, digits and '#' up to a
+// ';' reads the same to both.
+bool skipEntity (juce::String::CharPointerType& p)
+{
+    ++p;
+    int length = 0;
+
+    while (*p != ';')
+    {
+        const auto c = *p;
+
+        if (! (juce::CharacterFunctions::isLetterOrDigit (c) && c < 128) && c != '#')
+            return false;
+
+        ++p;
+        ++length;
+    }
+
+    ++p;
+    return length > 0;
+}
 } // namespace
 
 bool GuardedXmlReader::isAcceptable (const juce::String& text)
@@ -26,6 +55,14 @@ bool GuardedXmlReader::isAcceptable (const juce::String& text)
 
     while (! p.isEmpty())
     {
+        if (*p == '&')
+        {
+            if (! skipEntity (p))
+                return false;
+
+            continue;
+        }
+
         if (*p != '<')
         {
             ++p;
@@ -78,38 +115,71 @@ bool GuardedXmlReader::isAcceptable (const juce::String& text)
             if (++depth > maxNestingDepth)
                 return false;
 
-            // Walk the tag, stepping over quoted attribute values that may hold '>' or '/'.
-            ++p;
-            juce::juce_wchar quote = 0, previous = 0;
+            // Read the tag exactly as the parser does. Where the parser would stop early
+            // (a quote not after '=', a comment inside the tag, a value without quotes)
+            // it goes on reading the rest as children this walk would not count.
+            p = (p + 1).findEndOfWhitespace();
 
-            while (! p.isEmpty())
+            if (! isNameChar (*p))
+                return false;
+
+            while (isNameChar (*p))
+                ++p;
+
+            for (;;)
             {
-                const auto c = *p;
+                p = p.findEndOfWhitespace();
 
-                if (quote != 0)
+                if (*p == '/' && p[1] == '>')
                 {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    if (previous == '/')
-                        --depth;
+                    --depth;
+                    p += 2;
                     break;
                 }
 
-                previous = c;
+                if (*p == '>')
+                {
+                    ++p;
+                    break;
+                }
+
+                if (! isNameChar (*p))
+                    return false;
+
+                while (isNameChar (*p))
+                    ++p;
+
+                p = p.findEndOfWhitespace();
+
+                if (*p != '=')
+                    return false;
+
+                p = (p + 1).findEndOfWhitespace();
+                const auto quote = *p;
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                ++p;
+
+                while (*p != quote)
+                {
+                    if (p.isEmpty())
+                        return false;
+
+                    if (*p == '&')
+                    {
+                        if (! skipEntity (p))
+                            return false;
+                    }
+                    else
+                    {
+                        ++p;
+                    }
+                }
+
                 ++p;
             }
-
-            if (p.isEmpty())
-                return true;
-
-            ++p;
         }
     }
 
@@ -127,11 +197,20 @@ std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseText (const juce::Strin
 
 std::unique_ptr<juce::XmlElement> GuardedXmlReader::parseFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxDocumentBytes)
+    if (! file.existsAsFile())
+        return {};
+
+    // One open stream, read to its end: the framework's loadFileAsData compares the
+    // bytes read with the size asked afresh, and fails whenever another instance
+    // renames a new version over the file in between.
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
         return {};
 
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) maxDocumentBytes)
+    in.readIntoMemoryBlock (bytes, maxDocumentBytes + 1);
+
+    if (bytes.getSize() == 0 || bytes.getSize() > (size_t) maxDocumentBytes)
         return {};
 
     auto* data = static_cast<const char*> (bytes.getData());

@@ -20,7 +20,9 @@ public:
     // The framework's binary XML form (magic number, length, UTF-8 text).
     static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes);
 
-    // True when the text holds no declaration and nests no deeper than the limit.
+    // True when the text holds no declaration, nests no deeper than the limit and
+    // holds nothing (odd tags, malformed entities) that the parser would read
+    // differently from this check.
     static bool isAcceptable (const juce::String& text);
 
     // The framework's number readers, without their overflow on over-long

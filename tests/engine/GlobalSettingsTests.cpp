@@ -262,12 +262,13 @@ TEST (GlobalSettingsWriterChild, DISABLED_RewritesSettingsRepeatedly)
         ASSERT_NE (GuardedXmlReader::parseFile (product), nullptr) << "round " << i;
         ASSERT_NE (GuardedXmlReader::parseFile (maker), nullptr) << "round " << i;
 
-        settings.loadProductSettings();
+        // A re-read that came back empty would make the save below drop every other key.
+        ASSERT_TRUE (settings.loadProductSettings()->hasAttribute ("Meter")) << "round " << i;
         settings.setProductInt (key, i);
         settings.setProductDouble ("Padding" + juce::String (i % 7), 0.5 * i);
         settings.saveProductSettings();
 
-        settings.loadGlobalSettings();
+        ASSERT_TRUE (settings.loadGlobalSettings()->hasAttribute ("MV-pn1")) << "round " << i;
         settings.setGlobalInt (key, i);
         settings.saveGlobalSettings();
     }
@@ -301,10 +302,12 @@ TEST_F (GlobalSettingsTest, ConcurrentWritersNeverLeaveABrokenFile)
     EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
     EXPECT_TRUE (firstOutput.contains ("[  PASSED  ] 1 test")) << firstOutput;
 
-    for (const auto& file : { productFile(), makerFile() })
+    // Each file still holds the key written before the writers started.
+    for (const auto& [file, key] : { std::pair { productFile(), "Meter" }, std::pair { makerFile(), "MV-pn1" } })
     {
         const auto xml = GuardedXmlReader::parseFile (file);
         ASSERT_NE (xml, nullptr) << file.getFullPathName();
         EXPECT_GE (xml->getNumAttributes(), 2);
+        EXPECT_TRUE (xml->hasAttribute (key)) << file.getFullPathName();
     }
 }

@@ -33,6 +33,48 @@ TEST (GuardedXmlReader, RefusesDeclarationsDeepNestingAndOversizedText)
         EXPECT_NE (GuardedXmlReader::parseText (c.text), nullptr) << c.name;
 }
 
+// Each of these makes the parser stop reading a tag, a value or an entity at a
+// different place than a naive scan would, so that it nests deeper than the
+// scan counts: every one must be refused however shallow it looks.
+TEST (GuardedXmlReader, RefusesTextThatHidesNestingFromTheCheck)
+{
+    const auto levels = GuardedXmlReader::maxNestingDepth + 8;
+    const auto opens = juce::String::repeatedString ("<x>", levels);
+
+    struct Case { const char* name; juce::String text; };
+    const Case refused[] = {
+        { "quote outside a value", "<r><a \"" + opens },
+        { "value without quotes", "<r><a b=c'" + opens + "'>" },
+        { "comment inside a tag", juce::String::repeatedString ("<a <!--/>-->>", levels) },
+        { "entity that swallows a value's closing quote", "<r><a b=\"&#x\" c=\"" + opens + "\"/>" },
+        { "entity that swallows a closing tag", juce::String::repeatedString ("<a>&#x</a>", levels) },
+        { "entity that runs on to a far semicolon", juce::String::repeatedString ("<a>&e</a>", levels) + ";" },
+        { "bare ampersand", "<a>fish & chips</a>" },
+        { "tag without a name", "<r>< />" },
+    };
+
+    for (const auto& c : refused)
+    {
+        EXPECT_FALSE (GuardedXmlReader::isAcceptable (c.text)) << c.name;
+        EXPECT_EQ (GuardedXmlReader::parseText (c.text), nullptr) << c.name;
+    }
+
+    // Everything the framework writes still reads, escapes included.
+    juce::XmlElement written ("Tovik_SETTINGS");
+    written.setAttribute ("Preset", "C:\\Presets\\Fish & \"Chips\" <1>\tx\r\n'it'.mvp");
+    written.setAttribute ("Mix", 0.25);
+    written.addTextElement ("a & b < c");
+
+    for (const auto& text : { written.toString(), juce::String ("<a\r\n   v = 'x&amp;&#10;&#x41;' w=\"'\"  >x &gt; y</a >") })
+    {
+        EXPECT_TRUE (GuardedXmlReader::isAcceptable (text)) << text;
+        const auto read = GuardedXmlReader::parseText (text);
+        ASSERT_NE (read, nullptr) << text;
+    }
+
+    EXPECT_TRUE (GuardedXmlReader::parseText (written.toString())->isEquivalentTo (&written, false));
+}
+
 TEST (GuardedXmlReader, BinaryFormMatchesTheFrameworkAndRefusesDamage)
 {
     juce::XmlElement element ("Tovik_SETTINGS");

@@ -56,6 +56,8 @@ std::vector<juce::String> hostileDocuments (const juce::String& valid, juce::Ran
         body.replace ("Tovik_SETTINGS", "Other_SETTINGS"),
         body.replace ("Tovik_SETTINGS", "Tovik_GLOBAL_SETTINGS"),
         "<Tovik_SETTINGS Mix=\"" + juce::String::repeatedString ("9", 2 << 20) + "\"/>",
+        body.replace ("/>", "><a b=c'" + juce::String::repeatedString ("<x>", 100000) + "'></Tovik_SETTINGS>"),
+        "<Tovik_SETTINGS>" + juce::String::repeatedString ("<a>&#x</a>", 100000) + "</Tovik_SETTINGS>",
         juce::String(),
     };
 
