@@ -995,42 +995,61 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
     auto& stage1 = module.stages[0];
     auto& stage2 = module.stages[1];
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of frames: the control values of a run first, then each stage over the run.
+    constexpr int run = 64;
+    float wetLeft[run], wetRight[run];
+    float cutoffTargets[2][run], resonanceTargets[2][run];
+    auto multiplierShown = multiplierPosition, resonanceShown = resonancePosition;
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        auto drift = 0.0f;
-        if (driftOn)
-            drift = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+        const int n = juce::jmin (run, numSamples - start);
 
-        if (tripFrequency)
+        for (int i = 0; i < n; ++i)
         {
-            const auto d = module.tripFrequency->getNextSmoothedValue();
-            const auto w = juce::jlimit (0.0f, 1.0f, multiplierPosition + trip[i] * d / 100.0f);
-            module.factor = multiplierFactor (w);
-            modulatedValues[module.modulatedMultiplier].store (w, std::memory_order_relaxed);
+            auto drift = 0.0f;
+            if (driftOn)
+                drift = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+
+            if (tripFrequency)
+            {
+                const auto d = module.tripFrequency->getNextSmoothedValue();
+                multiplierShown = juce::jlimit (0.0f, 1.0f, multiplierPosition + trip[start + i] * d / 100.0f);
+                module.factor = multiplierFactor (multiplierShown);
+            }
+
+            if (tripResonance)
+            {
+                const auto d = module.tripResonance->getNextSmoothedValue();
+                resonanceShown = juce::jlimit (0.0f, 1.0f, resonancePosition + trip[start + i] * d / 100.0f);
+                module.stageResonance = stageResonances (module.highPass, step, resonanceShown);
+            }
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                cutoffTargets[k][i] = drift * 35.0f + module.stageFrequency[k] * module.factor;
+                resonanceTargets[k][i] = drift * 0.011f + module.stageResonance[k];
+            }
         }
 
-        if (tripResonance)
+        std::copy (left + start, left + start + n, wetLeft);
+        std::copy (right + start, right + start + n, wetRight);
+        stage1.processStereo (wetLeft, wetRight, cutoffTargets[0], resonanceTargets[0], n);
+        stage2.processStereo (wetLeft, wetRight, cutoffTargets[1], resonanceTargets[1], n);
+
+        for (int i = 0; i < n; ++i)
         {
-            const auto d = module.tripResonance->getNextSmoothedValue();
-            const auto w = juce::jlimit (0.0f, 1.0f, resonancePosition + trip[i] * d / 100.0f);
-            module.stageResonance = stageResonances (module.highPass, step, w);
-            modulatedValues[module.modulatedResonance].store (w, std::memory_order_relaxed);
+            const auto s = module.mix.getNextValue();
+            left[start + i] = s * wetLeft[i] + (1.0f - s) * left[start + i];
+            right[start + i] = s * wetRight[i] + (1.0f - s) * right[start + i];
         }
-
-        stage1.setCutoff (drift * 35.0f + module.stageFrequency[0] * module.factor);
-        stage1.setResonance (drift * 0.011f + module.stageResonance[0]);
-        auto l = stage1.processSample (left[i], 0);
-        auto r = stage1.processSample (right[i], 1);
-
-        stage2.setCutoff (drift * 35.0f + module.stageFrequency[1] * module.factor);
-        stage2.setResonance (drift * 0.011f + module.stageResonance[1]);
-        l = stage2.processSample (l, 0);
-        r = stage2.processSample (r, 1);
-
-        const auto s = module.mix.getNextValue();
-        left[i] = s * l + (1.0f - s) * left[i];
-        right[i] = s * r + (1.0f - s) * right[i];
     }
+
+    if (tripFrequency)
+        modulatedValues[module.modulatedMultiplier].store (multiplierShown, std::memory_order_relaxed);
+
+    if (tripResonance)
+        modulatedValues[module.modulatedResonance].store (resonanceShown, std::memory_order_relaxed);
 }
 
 void TovikInput::applyMix (juce::AudioBuffer<float>& buffer, int numSamples)
