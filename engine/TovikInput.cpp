@@ -888,10 +888,7 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
     const auto saturate = [this] (float* l, float* r, int count)
     {
         if (saturatorLeft != nullptr && saturatorRight != nullptr)
-        {
-            saturatorLeft->process (l, l, count);
-            saturatorRight->process (r, r, count);
-        }
+            Saturator::processStereo (*saturatorLeft, *saturatorRight, l, r, count);
     };
 
     if (oversamplingActive)
