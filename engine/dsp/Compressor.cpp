@@ -1,28 +1,16 @@
 #include "Compressor.h"
+#include "FloatBits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+using namespace FloatBits;
 
 namespace
 {
 constexpr double shelfQ = 0.707106781186548;
 constexpr float silenceDb = -144.5f;
-
-std::int32_t bitsOf (float x) noexcept
-{
-    std::int32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
-float fromBits (std::int32_t bits) noexcept
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof (x));
-    return x;
-}
 
 // Level in dB of a positive mean square, silenceDb for 0. The natural log within about
 // two float ulps (mantissa in [sqrt 0.5, sqrt 2), a degree-9 polynomial, ln 2 in two
@@ -31,10 +19,10 @@ forcedinline float levelOf (float meanSquare) noexcept
 {
     const std::int32_t bits = bitsOf (meanSquare);
     const std::int32_t mantissaBits = (bits & 0x007fffff) | 0x3f000000; // [0.5, 1)
-    const std::int32_t low = -(std::int32_t) (mantissaBits < bitsOf (0.707106781186547524f));
+    const std::int32_t low = maskOf (mantissaBits < bitsOf (0.707106781186547524f));
     const float e = (float) (((bits >> 23) & 0xff) - 126 + low);
     const float mantissa = fromBits (mantissaBits);
-    const float m = fromBits ((bitsOf (mantissa + mantissa) & low) | (bitsOf (mantissa) & ~low)) - 1.0f;
+    const float m = select (low, mantissa + mantissa, mantissa) - 1.0f;
     const float z = m * m;
     float y = m * z * ((((((((7.0376836292e-2f * m - 1.1514610310e-1f) * m + 1.1676998740e-1f) * m
                             - 1.2420140846e-1f) * m + 1.4249322787e-1f) * m - 1.6668057665e-1f) * m
@@ -42,8 +30,8 @@ forcedinline float levelOf (float meanSquare) noexcept
     y += -2.12194440e-4f * e;
     y += -0.5f * z;
     const float logarithm = m + y + 0.693359375f * e;
-    const std::int32_t silent = -(std::int32_t) (bits == 0);
-    return fromBits ((bitsOf (silenceDb) & silent) | (bitsOf (logarithm * 4.34294481903252f) & ~silent));
+    const std::int32_t silent = maskOf (bits == 0);
+    return select (silent, silenceDb, logarithm * 4.34294481903252f);
 }
 }
 

@@ -1,36 +1,18 @@
 #include "Saturator.h"
+#include "FloatBits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include <juce_core/juce_core.h>
 
+using namespace FloatBits;
+
 namespace
 {
 constexpr double shelfQ = 0.707106781186548;
-
-forcedinline std::int32_t bitsOf (float x) noexcept
-{
-    std::int32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
-forcedinline float fromBits (std::int32_t bits) noexcept
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof (x));
-    return x;
-}
-
-// mask all ones gives a, all zeros gives b.
-forcedinline float select (std::int32_t mask, float a, float b) noexcept
-{
-    return fromBits ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
-}
 
 // exp (u) for u <= 0 within about one float ulp (range reduction by ln 2 in two parts and a
 // degree-7 polynomial); u below -80 is taken as -80, so huge or NaN arguments give a tiny value.
@@ -38,9 +20,8 @@ forcedinline float expOfNegative (float u) noexcept
 {
     // A mask rather than std::min, which keeps a branch the vectoriser refuses.
     const std::int32_t magnitude = bitsOf (u) & 0x7fffffff;
-    const std::int32_t over = -(std::int32_t) (magnitude > bitsOf (80.0f));
-    const std::int32_t clamped = (bitsOf (80.0f) & over) | (magnitude & ~over);
-    const float a = fromBits (clamped);
+    const std::int32_t over = maskOf (magnitude > bitsOf (80.0f));
+    const float a = select (over, 80.0f, fromBits (magnitude));
     const std::int32_t m = (std::int32_t) (a * 1.44269504088896341f + 0.5f);
     const float r = ((float) m * 0.693359375f - a) + (float) m * -2.12194440e-4f;
     const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
@@ -53,7 +34,7 @@ forcedinline float expOfNegative (float u) noexcept
 forcedinline float tanhApproximation (float x) noexcept
 {
     const std::int32_t magnitudeBits = bitsOf (x) & 0x7fffffff;
-    const std::int32_t small = -(std::int32_t) (magnitudeBits < bitsOf (0.0625f));
+    const std::int32_t small = maskOf (magnitudeBits < bitsOf (0.0625f));
     const float x2 = x * x;
     const float series = x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
     const float t = expOfNegative (-2.0f * fromBits (magnitudeBits));
@@ -121,7 +102,7 @@ void Saturator::shapeRun (float* x, int numSamples) const noexcept
 float Saturator::shape (float x) const noexcept
 {
     // The positive half-wave is driven harder; x > 0 exactly when its bits are positive.
-    const std::int32_t positive = -(std::int32_t) (bitsOf (x) > 0);
+    const std::int32_t positive = maskOf (bitsOf (x) > 0);
     const float drive = select (positive, positiveDrive, negativeDrive);
     const float makeup = select (positive, positiveMakeup, negativeMakeup);
     const float shaped = tanhApproximation (drive * x) * makeup;
@@ -202,7 +183,7 @@ void Saturator::processRun (Saturator* const* saturators, float* const* samples,
     {
         std::int32_t nan = 0;
         for (int i = 0; i < numSamples; ++i)
-            nan |= -(std::int32_t) ((bitsOf (work[c][i]) & 0x7fffffff) > 0x7f800000);
+            nan |= maskOf ((bitsOf (work[c][i]) & 0x7fffffff) > 0x7f800000);
 
         auto& s = *saturators[c];
 

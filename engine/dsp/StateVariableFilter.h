@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FloatBits.h"
 #include "engine/LinearSmoother.h"
 
 #include <cstdint>
-#include <cstring>
 
 // Two-channel trapezoidal state-variable filter with eight output modes. Cutoff,
 // resonance and mode-4 gain glide over 10 ms; the glides advance on channel 0
@@ -47,13 +47,13 @@ public:
         constexpr std::int32_t quarterPiBits = 0x3f490fdb; // x is positive, so its bits order like x
         constexpr float halfPiHigh = 1.57079637f;         // float nearest pi/2
         constexpr float halfPiLow = -4.37113883e-8f;      // pi/2 - halfPiHigh
-        const std::int32_t upper = -(std::int32_t) (bitsOf (x) > quarterPiBits);
+        const std::int32_t upper = FloatBits::maskOf (FloatBits::bitsOf (x) > quarterPiBits);
         const float reflected = (halfPiHigh - x) + halfPiLow; // exact subtraction when x is within a factor 2 of pi/2
-        const float y = select (upper, reflected, x);
+        const float y = FloatBits::select (upper, reflected, x);
         const float z = y * y;
         const float t = (((((9.38540185543e-3f * z + 3.11992232697e-3f) * z + 2.44301354525e-2f) * z
                            + 5.34112807005e-2f) * z + 1.33387994085e-1f) * z + 3.33331568548e-1f) * z * y + y;
-        return select (upper, 1.0f, t) / select (upper, t, 1.0f);
+        return FloatBits::select (upper, 1.0f, t) / FloatBits::select (upper, t, 1.0f);
     }
 
     int getMode() const noexcept { return mode; }
@@ -64,22 +64,6 @@ public:
     bool isGliding() const noexcept { return cutoffSmoother.isSmoothing(); }
 
 private:
-    static std::int32_t bitsOf (float x) noexcept
-    {
-        std::int32_t bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        return bits;
-    }
-
-    // mask all ones gives a, all zeros gives b.
-    static float select (std::int32_t mask, float a, float b) noexcept
-    {
-        const std::int32_t bits = (bitsOf (a) & mask) | (bitsOf (b) & ~mask);
-        float result;
-        std::memcpy (&result, &bits, sizeof (result));
-        return result;
-    }
-
     struct Coefficients
     {
         float g, R, gainCoefficient, feedback, inverseDenominator;
