@@ -76,7 +76,7 @@ void TovikInput::setUpFiltersAndOversamplers()
     for (size_t k = 0; k < oversamplers.size(); ++k)
         oversamplers[k] = std::make_unique<Oversampling> (2, k + 1, Oversampling::filterHalfBandFIREquiripple, true, true);
 
-    softClipOversampler = std::make_unique<Oversampling> (2, 2, Oversampling::filterHalfBandPolyphaseIIR, true, true);
+    softClipOversampler = std::make_unique<PolyphaseOversampler>();
 
     highPassDrift.setShape (9);
     highPassDrift.setRate (0.86);
@@ -1103,19 +1103,20 @@ void TovikInput::applyOutputGain (juce::AudioBuffer<float>& buffer, int numSampl
 
 void TovikInput::applySoftClip (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    auto up = softClipOversampler->processSamplesUp (block);
-    const auto length = up.getNumSamples();
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    softClipOversampler->processSamplesUp (left, right, numSamples);
+    const auto length = numSamples * PolyphaseOversampler::factor;
 
-    for (size_t ch = 0; ch < 2; ++ch)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        auto* samples = up.getChannelPointer (ch);
+        auto* samples = softClipOversampler->getOversampled (ch);
 
-        for (size_t i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i)
             samples[i] = softClip (samples[i]);
     }
 
-    softClipOversampler->processSamplesDown (block);
+    softClipOversampler->processSamplesDown (left, right, numSamples);
 }
 
 void TovikInput::applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples)
