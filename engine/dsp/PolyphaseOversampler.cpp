@@ -1,6 +1,7 @@
 #include "PolyphaseOversampler.h"
 
 #include <cmath>
+#include <type_traits>
 
 PolyphaseOversampler::PolyphaseOversampler()
 {
@@ -40,8 +41,6 @@ PolyphaseOversampler::Path PolyphaseOversampler::designPath (float transitionWid
         path.coefficients.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
 
     jassert ((int) path.coefficients.size() <= maximumSections);
-    const auto sections = (int) path.coefficients.size();
-    path.directSections = sections - sections / 2;
     return path;
 }
 
@@ -85,11 +84,41 @@ void PolyphaseOversampler::snapToZero (Path& path) noexcept
             juce::dsp::util::snapToZero (channel[n]);
 }
 
+namespace
+{
+// Runs body<n> for the designs' section counts, so that their loops unroll and the
+// states stay in registers; any other count runs with the count known only at run time.
+template <typename Body>
+void withSectionCount (size_t count, Body&& body)
+{
+    switch (count)
+    {
+        case 4: body (std::integral_constant<int, 4>()); break;
+        case 5: body (std::integral_constant<int, 5>()); break;
+        case 6: body (std::integral_constant<int, 6>()); break;
+        case 7: body (std::integral_constant<int, 7>()); break;
+        default: body (std::integral_constant<int, 0>()); break;
+    }
+}
+}
+
 void PolyphaseOversampler::upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept
 {
+    withSectionCount (path.coefficients.size(), [&] (auto fixed) { upsampleWith<decltype (fixed)::value> (path, in, out, numSamples); });
+}
+
+void PolyphaseOversampler::downsample (Path& path, std::array<float, 2>& delay, const float* const* in,
+                                       float* const* out, int numSamples) noexcept
+{
+    withSectionCount (path.coefficients.size(), [&] (auto fixed) { downsampleWith<decltype (fixed)::value> (path, delay, in, out, numSamples); });
+}
+
+template <int fixedSections>
+void PolyphaseOversampler::upsampleWith (Path& path, const float* const* in, float* const* out, int numSamples) noexcept
+{
     const auto* coefficients = path.coefficients.data();
-    const int sections = (int) path.coefficients.size();
-    const int direct = path.directSections;
+    const int sections = fixedSections > 0 ? fixedSections : (int) path.coefficients.size();
+    const int direct = sections - sections / 2;
     auto state = path.state;
 
     for (int i = 0; i < numSamples; ++i)
@@ -124,12 +153,13 @@ void PolyphaseOversampler::upsample (Path& path, const float* const* in, float* 
     snapToZero (path);
 }
 
-void PolyphaseOversampler::downsample (Path& path, std::array<float, 2>& delay, const float* const* in,
-                                       float* const* out, int numSamples) noexcept
+template <int fixedSections>
+void PolyphaseOversampler::downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in,
+                                           float* const* out, int numSamples) noexcept
 {
     const auto* coefficients = path.coefficients.data();
-    const int sections = (int) path.coefficients.size();
-    const int direct = path.directSections;
+    const int sections = fixedSections > 0 ? fixedSections : (int) path.coefficients.size();
+    const int direct = sections - sections / 2;
     auto state = path.state;
     auto held = delay;
 

@@ -34,8 +34,7 @@ private:
 
     struct Path
     {
-        std::vector<float> coefficients;
-        int directSections = 0;
+        std::vector<float> coefficients; // the direct path's sections first, then the delayed path's
         std::array<std::array<float, maximumSections>, 2> state {};
     };
 
@@ -49,6 +48,11 @@ private:
     static void upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
     static void downsample (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
                             int numSamples) noexcept;
+    template <int fixedSections>
+    static void upsampleWith (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
+    template <int fixedSections>
+    static void downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
+                                int numSamples) noexcept;
     static void snapToZero (Path& path) noexcept;
 
     std::array<Stage, 2> stages;
