@@ -1031,8 +1031,8 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
 
         std::copy (left + start, left + start + n, wetLeft);
         std::copy (right + start, right + start + n, wetRight);
-        stage1.processStereo (wetLeft, wetRight, cutoffTargets[0], resonanceTargets[0], n);
-        stage2.processStereo (wetLeft, wetRight, cutoffTargets[1], resonanceTargets[1], n);
+        StateVariableFilter::processStereoCascade (stage1, stage2, wetLeft, wetRight, cutoffTargets[0], resonanceTargets[0],
+                                                   cutoffTargets[1], resonanceTargets[1], n);
 
         for (int i = 0; i < n; ++i)
         {

@@ -38,6 +38,11 @@ public:
     void processStereo (float* left, float* right, const float* cutoffTargets, const float* resonanceTargets,
                         int numFrames) noexcept;
 
+    // processStereo of first and then of second on the same buffers, in one loop.
+    static void processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                                      const float* firstCutoffs, const float* firstResonances,
+                                      const float* secondCutoffs, const float* secondResonances, int numFrames) noexcept;
+
     // tan on [0, pi/2): a polynomial on [0, pi/4] and the cotangent above it, within
     // 3e-7 relative of the exact value over every cutoff from 1 Hz to the ceiling.
     // The branches are bitwise selects: with floating-point comparisons the compiler
@@ -99,6 +104,23 @@ private:
             default: return 0.0f;
         }
     }
+
+    static constexpr int runLength = 64;
+
+    struct RunCoefficients
+    {
+        float g[runLength], R[runLength], gainCoefficient[runLength], feedback[runLength], inverseDenominator[runLength];
+
+        Coefficients at (int i) const noexcept
+        {
+            const auto k = (size_t) i;
+            return { g[k], R[k], gainCoefficient[k], feedback[k], inverseDenominator[k] };
+        }
+    };
+
+    // Advances the glides over numFrames (at most runLength) frames with these targets and
+    // gives each frame's coefficients.
+    void glideRun (const float* cutoffTargets, const float* resonanceTargets, int numFrames, RunCoefficients& c) noexcept;
 
     void advanceGlides() noexcept;
     void updateCoefficients() noexcept;

@@ -245,3 +245,35 @@ TEST (StateVariableFilter, StereoRunMatchesSampleBySampleProcessing)
         EXPECT_EQ (blockwise.processSample (0.3f, 0), reference.processSample (0.3f, 0)) << c.name;
     }
 }
+
+TEST (StateVariableFilter, CascadeMatchesTwoStereoRuns)
+{
+    auto first = makeFilter (2, 200.0f, 0.9f), second = makeFilter (2, 500.0f, 0.84f);
+    auto firstAlone = first, secondAlone = second;
+    constexpr int frames = 700;
+    std::vector<float> left (frames), right (frames), cutoffs1 (frames), cutoffs2 (frames), res1 (frames), res2 (frames);
+
+    for (size_t i = 0; i < (size_t) frames; ++i)
+    {
+        left[i] = std::sin ((float) i * 0.05f);
+        right[i] = std::sin ((float) i * 0.031f + 1.0f);
+        cutoffs1[i] = 200.0f + 150.0f * std::sin ((float) i * 0.003f);
+        cutoffs2[i] = 500.0f + 300.0f * std::sin ((float) i * 0.003f);
+        res1[i] = 0.9f;
+        res2[i] = 0.84f - 0.2f * std::sin ((float) i * 0.01f);
+    }
+
+    auto expectedLeft = left, expectedRight = right;
+    firstAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs1.data(), res1.data(), frames);
+    secondAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs2.data(), res2.data(), frames);
+    StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), cutoffs1.data(), res1.data(),
+                                               cutoffs2.data(), res2.data(), frames);
+
+    for (size_t i = 0; i < (size_t) frames; ++i)
+    {
+        ASSERT_EQ (left[i], expectedLeft[i]) << "frame " << i;
+        ASSERT_EQ (right[i], expectedRight[i]) << "frame " << i;
+    }
+
+    EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1));
+}
