@@ -279,6 +279,19 @@ float multiplierFactor (float position) noexcept
     return position * position * 1.3f + 0.8f;
 }
 
+// Forced inline, so that the loop over the oversampled block vectorises.
+forcedinline float softClipCurve (float x) noexcept
+{
+    const auto q = x * x;
+    const auto xd = (double) x;
+    const auto a = std::abs (xd);
+    const auto numerator = ((0.821226666969744 * a + 0.893229853513558) * (double) q
+                            + (2.45550750702956 * a + 2.45550750702956)) * xd;
+    const auto denominator = std::abs (xd + 0.814642734961073 * xd * a) * ((double) q + 2.44506634652299)
+                             + 2.44506634652299;
+    return (float) (numerator / denominator);
+}
+
 void meter (LevelMeter& levelMeter, juce::AudioBuffer<float>& buffer, int numSamples)
 {
     levelMeter.process (numSamples, buffer.getArrayOfWritePointers());
@@ -381,14 +394,7 @@ std::array<int, 4> TovikInput::sanitiseModuleOrder (const std::array<int, 4>& or
 
 float TovikInput::softClip (float x) noexcept
 {
-    const auto q = x * x;
-    const auto xd = (double) x;
-    const auto a = std::abs (xd);
-    const auto numerator = ((0.821226666969744 * a + 0.893229853513558) * (double) q
-                            + (2.45550750702956 * a + 2.45550750702956)) * xd;
-    const auto denominator = std::abs (xd + 0.814642734961073 * xd * a) * ((double) q + 2.44506634652299)
-                             + 2.44506634652299;
-    return (float) (numerator / denominator);
+    return softClipCurve (x);
 }
 
 int TovikInput::preLatencySamples() const noexcept
@@ -1113,7 +1119,7 @@ void TovikInput::applySoftClip (juce::AudioBuffer<float>& buffer, int numSamples
         auto* samples = softClipOversampler->getOversampled (ch);
 
         for (int i = 0; i < length; ++i)
-            samples[i] = softClip (samples[i]);
+            samples[i] = softClipCurve (samples[i]);
     }
 
     softClipOversampler->processSamplesDown (left, right, numSamples);
