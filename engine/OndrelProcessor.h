@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "GlobalSettings.h"
+
 #include <atomic>
 
 // The in-house processor base: product name, bus layouts, the bypass crossfade,
@@ -60,6 +62,8 @@ public:
     int uiRefreshIntervalMs = 55;
     bool leftHandedMouse = false;
     bool accelerateGui = false;
+
+    GlobalSettings settings;
 
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
 

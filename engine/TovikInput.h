@@ -96,8 +96,11 @@ public:
     std::atomic<int> meterMode { outputTap };
     std::array<int, 4> activeModuleOrder { 0, 1, 2, 3 };
 
-    // Message thread: stores a new order and asks the next block to reset the filters.
-    void setModuleOrder (const std::array<int, 4>& order) noexcept;
+    // Message thread: stores a new order. Raising the changed flag makes the next block reset
+    // the filters and oversamplers; loading a state stores the order without it.
+    void setModuleOrder (const std::array<int, 4>& order, bool markChanged = true) noexcept;
+    // The stored order as plain values.
+    std::array<int, 4> getModuleOrder() const noexcept;
     // The order a block runs: anything but a permutation of 0 to 3 runs the default order.
     static std::array<int, 4> sanitiseModuleOrder (const std::array<int, 4>& order) noexcept;
 
@@ -175,6 +178,26 @@ public:
     void setBufferSizes (int newBlockSize);
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
 
+    void loadGuiSettings();
+    void saveGuiSettings();
+
+    // The whole state as one element; presets and the clipboard carry it as text.
+    juce::String getStateTag() const;
+    std::unique_ptr<juce::XmlElement> toXml();
+    void loadFromXml (const juce::XmlElement* state, bool fromPreset);
+
+    // Empty on success, else the message to show the user.
+    juce::String savePresetFile (const juce::File& file);
+    void loadPresetFile (const juce::File& file);
+    void loadInitPreset();
+    static bool hasPresetSignature (const juce::File& file);
+
+    // The clipboard's text form; the system clipboard calls below go through these.
+    juce::String getStateText();
+    void applyStateText (const juce::String& text);
+    void copyToClipboard();
+    void pasteFromClipboard();
+
 private:
     void createParameters();
     void decodeCaseSounds();
@@ -201,6 +224,7 @@ private:
 
     bool tripBufferCleared = false;
     juce::Random caseSoundRandom;
+    void tintSharedImages (float newBrightness, float newContrast);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovikInput)
 };

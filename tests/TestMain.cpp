@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tovik-test-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // mkdtemp, not a name picked and then created: ctest starts many of these processes at once.
+    const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("tovik-test-home-XXXXXX").getFullPathName().toStdString();
+    std::vector<char> path (pattern.begin(), pattern.end());
+    path.push_back ('\0');
+    if (mkdtemp (path.data()) == nullptr)
+        return 1;
+
+    const juce::File home (juce::String::fromUTF8 (path.data()));
+    setenv ("HOME", path.data(), 1);
 
     int result = 0;
     {

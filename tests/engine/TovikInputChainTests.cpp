@@ -346,3 +346,112 @@ TEST (Oversampling, SwitchingRemembersTheLastActiveChoice)
     EXPECT_FALSE (p.oversamplingActive);
     EXPECT_EQ (p.oversamplingFactor, 1);
 }
+
+TEST (ParameterMapping, CompressorAmountAndFreeTripRateFollowTheirPositions)
+{
+    struct AmountCase { int step; float target; };
+    for (const auto c : { AmountCase { 0, 0.0f }, AmountCase { 3, 0.70710678f }, AmountCase { 6, 1.0f } })
+    {
+        ProcessorFixture f;
+        ProcessorFixture::setChoice (f.processor->compressorAmountParam, c.step);
+        f.processor->updateParameters();
+        EXPECT_NEAR (f.processor->compressor->amountSmoother.getTargetValue(), c.target, 1.0e-6f) << "amount " << c.step;
+    }
+
+    // The free rate runs 0.01 Hz to 50 Hz over the knob, whatever the text's range.
+    struct RateCase { float position; double hz; };
+    for (const auto c : { RateCase { 0.0f, 0.01 }, RateCase { 0.5f, std::sqrt (0.01 * 50.0) }, RateCase { 1.0f, 50.0 } })
+    {
+        ProcessorFixture f;
+        auto& p = *f.processor;
+        p.tripEnableParam->setValue (1.0f);
+        p.tripSpeedParam->setValue (c.position);
+        EXPECT_NEAR (measuredTripRate (p, f.sampleRate), c.hz, 1.0e-3 * c.hz) << "speed position " << c.position;
+    }
+}
+
+TEST (TripModulation, MovesOnlyTheTargetsWhoseDepthIsOffCentre)
+{
+    using Probe = float (*) (const TovikInput&);
+    const Probe highPassStage1Cutoff = [] (const TovikInput& p) { return p.highPassFilters[0].getCutoffTarget(); };
+    const Probe highPassStage2Resonance = [] (const TovikInput& p) { return p.highPassFilters[1].getResonanceTarget(); };
+    const Probe lowPassStage2Cutoff = [] (const TovikInput& p) { return p.lowPassFilters[1].getCutoffTarget(); };
+    const Probe lowPassStage1Resonance = [] (const TovikInput& p) { return p.lowPassFilters[0].getResonanceTarget(); };
+    const Probe volume = [] (const TovikInput& p) { return p.volumeGain; };
+
+    // What each target's stage value must be for a modulated position w (the 150 Hz step, drift off).
+    using Expected = float (*) (float w);
+    struct Target { Probe probe; Expected expected; float mapped; };
+    const Target targets[] {
+        { highPassStage1Cutoff, [] (float w) { return 238.0f * (w * w * 1.3f + 0.8f); }, 229.81f },
+        { highPassStage2Resonance, [] (float w) { return 0.91f + (w - 0.5f) * 0.16f - 0.07f; }, 0.84f },
+        { lowPassStage2Cutoff, [] (float w) { return 234.0f * (w * w * 1.3f + 0.8f); }, 225.95f },
+        { lowPassStage1Resonance, [] (float w) { return 0.942f + (w - 0.5f) * 0.094f - 0.102f; }, 0.84f },
+        { volume, [] (float w) { return w * 2.0f; }, 1.0f },
+    };
+    const char* names[] { "HP Freq", "HP Q", "LP Freq", "LP Q", "Volume" };
+    // Depth +100 lifts a position by up to the Trip value (0 to 1); the multipliers start at their default.
+    const float lowest[] { 0.35689062f, 0.5f, 0.35689062f, 0.5f, 0.5f };
+
+    for (size_t target = 0; target < 5; ++target)
+    {
+        ProcessorFixture f;
+        auto& p = *f.processor;
+        ProcessorFixture::setChoice (p.highPassFrequencyParam, 4);
+        ProcessorFixture::setChoice (p.lowPassFrequencyParam, 4);
+        p.filterDriftParam->setValue (0.0f);
+        p.tripEnableParam->setValue (1.0f);
+        p.tripSpeedParam->setValue (1.0f);
+        ondrel::OndrelParameterFloat* depths[] { p.tripHPFreqParam, p.tripHPQParam, p.tripLPFreqParam,
+                                                 p.tripLPQParam, p.tripVolumeParam };
+        depths[target]->setValue (1.0f);
+
+        float low = 1.0f, high = 0.0f;
+        juce::AudioBuffer<float> block (2, f.blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 100; ++i)
+        {
+            block.clear();
+            p.processBlock (block, midi);
+            const auto w = p.modulatedValues[target].load();
+
+            if (i > 2) // past the depth's own 10 ms ramp
+            {
+                low = juce::jmin (low, w);
+                high = juce::jmax (high, w);
+                ASSERT_NEAR (targets[target].probe (p), targets[target].expected (w), 2.0e-3f * targets[target].expected (w))
+                    << names[target] << ", block " << i;
+            }
+        }
+
+        EXPECT_GE (low, lowest[target]) << names[target];
+        EXPECT_LE (high, 1.0f) << names[target];
+        EXPECT_GT (high - low, 0.2f) << names[target] << " barely moved";
+
+        for (size_t other = 0; other < 5; ++other)
+        {
+            if (other != target)
+            {
+                EXPECT_NEAR (targets[other].probe (p), targets[other].mapped, 0.01f)
+                    << names[other] << " moved while only " << names[target] << " was modulated";
+            }
+        }
+    }
+}
+
+TEST (Latency, KnownToTheHostAsSoonAsPrepared)
+{
+    struct Case { int oversample; bool softClip; };
+    for (const auto c : { Case { 0, false }, Case { 0, true }, Case { 3, false }, Case { 4, true } })
+    {
+        auto p = std::make_unique<TovikInput>();
+        ProcessorFixture::setChoice (p->oversampleParam, c.oversample);
+        p->softClipParam->setValue (c.softClip ? 1.0f : 0.0f);
+        p->prepareToPlay (48000.0, 512);
+
+        const auto expected = p->preLatencySamples() + (c.softClip ? p->softClipLatencySamples() : 0);
+        EXPECT_EQ (p->getLatencySamples(), expected) << "oversample " << c.oversample << ", soft clip " << c.softClip;
+        EXPECT_EQ (c.oversample == 0, p->preLatencySamples() == 0) << "oversample " << c.oversample;
+    }
+}
