@@ -4,6 +4,8 @@
 #include "GuardedXmlReader.h"
 #include "HiddenText.h"
 #include "ParameterUnits.h"
+#include "ondrel/OndrelLookAndFeel.h"
+#include "ondrel/SharedData.h"
 
 #if TOVIK_HAS_RESOURCES
  #include "TovikResources.h"
@@ -32,9 +34,12 @@ TovikInput::TovikInput()
     frequencyChoices = { "off", "18.75 Hz", "37.5 Hz", "75 Hz", "150 Hz",
                          "300 Hz", "600 Hz", "1.2 kHz", "2.4 kHz", "4.8 kHz" };
 
+    sharedData = SharedData::getInstance();
+
     presetName = "Init";
     setBypassed (false);
     loadGuiSettings();
+    lookAndFeel = std::make_unique<ondrel::OndrelLookAndFeel>();
 
     decodeCaseSounds();
     setUpFiltersAndOversamplers();
@@ -93,7 +98,12 @@ void TovikInput::setUpFiltersAndOversamplers()
     lowPassDrift.setRate (0.8);
 }
 
-TovikInput::~TovikInput() = default;
+TovikInput::~TovikInput()
+{
+    // The last share stops the image set's worker before the look-and-feel goes.
+    sharedData.reset();
+    lookAndFeel.reset();
+}
 
 void TovikInput::createParameters()
 {
@@ -1190,8 +1200,8 @@ bool clipboardAvailable()
 
 void TovikInput::tintSharedImages (float newBrightness, float newContrast)
 {
-    // The process-wide image set takes the tint here once the processor holds a share of it.
-    juce::ignoreUnused (newBrightness, newContrast);
+    // Runs the pass here and now: no window is open during construction.
+    sharedData->setBrightnessContrast (newBrightness, newContrast, {});
 }
 
 void TovikInput::loadGuiSettings()

@@ -22,6 +22,9 @@
 #include <atomic>
 #include <memory>
 
+namespace ondrel { class OndrelLookAndFeel; }
+class SharedData;
+
 // Tovik's processor: the 27 parameters, the DSP of the four modules, the
 // module order and everything the editor reads.
 class TovikInput : public OndrelProcessor
@@ -180,6 +183,11 @@ public:
 
     void loadGuiSettings();
     void saveGuiSettings();
+
+    // The editor's components draw with this; it outlives every editor.
+    std::unique_ptr<ondrel::OndrelLookAndFeel> lookAndFeel;
+    // This instance's share of the process-wide interface images.
+    std::shared_ptr<SharedData> sharedData;
 
     // The whole state as one element; presets and the clipboard carry it as text.
     juce::String getStateTag() const;
