@@ -6,6 +6,7 @@ void LinearSmoother::reset (double newSampleRate, double rampSeconds) noexcept
 {
     sampleRate = newSampleRate;
     stepsToTarget = (int) std::floor (rampSeconds * newSampleRate);
+    inverseSteps = stepsToTarget > 0 ? 1.0f / (float) stepsToTarget : 0.0f;
     snap();
 }
 

@@ -26,7 +26,9 @@ public:
         }
 
         countdown = stepsToTarget;
-        step = (target - current) / (float) stepsToTarget;
+        // A multiply, not a divide: the filters move their targets every sample and
+        // this sits on their critical path. The last step still lands on the target.
+        step = (target - current) * inverseSteps;
     }
 
     // Jumps straight to a value: no ramp runs afterwards.
@@ -61,4 +63,5 @@ private:
     float step = 0.0f;
     int countdown = 0;
     int stepsToTarget = 441;
+    float inverseSteps = 1.0f / 441.0f;
 };

@@ -133,12 +133,6 @@ void OndrelParameterFloat::prepareSmoother (double sampleRate) noexcept
     smoother.setCurrentAndTargetValue (value.load (std::memory_order_relaxed));
 }
 
-float OndrelParameterFloat::getNextSmoothedValue() noexcept
-{
-    smoother.setTargetValue (value.load (std::memory_order_relaxed));
-    return smoother.getNextValue();
-}
-
 void OndrelParameterFloat::skipSmoothed (int numSamples) noexcept
 {
     smoother.setTargetValue (value.load (std::memory_order_relaxed));

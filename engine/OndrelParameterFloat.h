@@ -44,7 +44,12 @@ public:
     // Audio thread: resets the ramp for the real rate (10 ms), snapped to the value.
     void prepareSmoother (double sampleRate) noexcept;
     // Audio thread: follows the latest value and takes one smoothed step.
-    float getNextSmoothedValue() noexcept;
+    // Inline: the modules call it per sample.
+    float getNextSmoothedValue() noexcept
+    {
+        smoother.setTargetValue (value.load (std::memory_order_relaxed));
+        return smoother.getNextValue();
+    }
     // Audio thread: follows the latest value and advances a whole block at once.
     void skipSmoothed (int numSamples) noexcept;
     // Audio thread: true while the smoothed value is still moving towards the value.

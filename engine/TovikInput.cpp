@@ -90,7 +90,7 @@ void TovikInput::setUpFiltersAndOversamplers()
     for (size_t k = 0; k < oversamplers.size(); ++k)
         oversamplers[k] = std::make_unique<Oversampling> (2, k + 1, Oversampling::filterHalfBandFIREquiripple, true, true);
 
-    softClipOversampler = std::make_unique<Oversampling> (2, 2, Oversampling::filterHalfBandPolyphaseIIR, true, true);
+    softClipOversampler = std::make_unique<PolyphaseOversampler>();
 
     highPassDrift.setShape (9);
     highPassDrift.setRate (0.86);
@@ -298,6 +298,19 @@ float multiplierFactor (float position) noexcept
     return position * position * 1.3f + 0.8f;
 }
 
+// Forced inline, so that the loop over the oversampled block vectorises.
+forcedinline float softClipCurve (float x) noexcept
+{
+    const auto q = x * x;
+    const auto xd = (double) x;
+    const auto a = std::abs (xd);
+    const auto numerator = ((0.821226666969744 * a + 0.893229853513558) * (double) q
+                            + (2.45550750702956 * a + 2.45550750702956)) * xd;
+    const auto denominator = std::abs (xd + 0.814642734961073 * xd * a) * ((double) q + 2.44506634652299)
+                             + 2.44506634652299;
+    return (float) (numerator / denominator);
+}
+
 void meter (LevelMeter& levelMeter, juce::AudioBuffer<float>& buffer, int numSamples)
 {
     levelMeter.process (numSamples, buffer.getArrayOfWritePointers());
@@ -409,14 +422,7 @@ std::array<int, 4> TovikInput::sanitiseModuleOrder (const std::array<int, 4>& or
 
 float TovikInput::softClip (float x) noexcept
 {
-    const auto q = x * x;
-    const auto xd = (double) x;
-    const auto a = std::abs (xd);
-    const auto numerator = ((0.821226666969744 * a + 0.893229853513558) * (double) q
-                            + (2.45550750702956 * a + 2.45550750702956)) * xd;
-    const auto denominator = std::abs (xd + 0.814642734961073 * xd * a) * ((double) q + 2.44506634652299)
-                             + 2.44506634652299;
-    return (float) (numerator / denominator);
+    return softClipCurve (x);
 }
 
 int TovikInput::preLatencySamples() const noexcept
@@ -913,10 +919,7 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
     const auto saturate = [this] (float* l, float* r, int count)
     {
         if (saturatorLeft != nullptr && saturatorRight != nullptr)
-        {
-            saturatorLeft->process (l, l, count);
-            saturatorRight->process (r, r, count);
-        }
+            Saturator::processStereo (*saturatorLeft, *saturatorRight, l, r, count);
     };
 
     if (oversamplingActive)
@@ -1020,42 +1023,61 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
     auto& stage1 = module.stages[0];
     auto& stage2 = module.stages[1];
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of frames: the control values of a run first, then each stage over the run.
+    constexpr int run = 64;
+    float wetLeft[run], wetRight[run];
+    float cutoffTargets[2][run], resonanceTargets[2][run];
+    auto multiplierShown = multiplierPosition, resonanceShown = resonancePosition;
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        auto drift = 0.0f;
-        if (driftOn)
-            drift = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+        const int n = juce::jmin (run, numSamples - start);
 
-        if (tripFrequency)
+        for (int i = 0; i < n; ++i)
         {
-            const auto d = module.tripFrequency->getNextSmoothedValue();
-            const auto w = juce::jlimit (0.0f, 1.0f, multiplierPosition + trip[i] * d / 100.0f);
-            module.factor = multiplierFactor (w);
-            modulatedValues[module.modulatedMultiplier].store (w, std::memory_order_relaxed);
+            auto drift = 0.0f;
+            if (driftOn)
+                drift = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+
+            if (tripFrequency)
+            {
+                const auto d = module.tripFrequency->getNextSmoothedValue();
+                multiplierShown = juce::jlimit (0.0f, 1.0f, multiplierPosition + trip[start + i] * d / 100.0f);
+                module.factor = multiplierFactor (multiplierShown);
+            }
+
+            if (tripResonance)
+            {
+                const auto d = module.tripResonance->getNextSmoothedValue();
+                resonanceShown = juce::jlimit (0.0f, 1.0f, resonancePosition + trip[start + i] * d / 100.0f);
+                module.stageResonance = stageResonances (module.highPass, step, resonanceShown);
+            }
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                cutoffTargets[k][i] = drift * 35.0f + module.stageFrequency[k] * module.factor;
+                resonanceTargets[k][i] = drift * 0.011f + module.stageResonance[k];
+            }
         }
 
-        if (tripResonance)
+        std::copy (left + start, left + start + n, wetLeft);
+        std::copy (right + start, right + start + n, wetRight);
+        StateVariableFilter::processStereoCascade (stage1, stage2, wetLeft, wetRight, cutoffTargets[0], resonanceTargets[0],
+                                                   cutoffTargets[1], resonanceTargets[1], n);
+
+        for (int i = 0; i < n; ++i)
         {
-            const auto d = module.tripResonance->getNextSmoothedValue();
-            const auto w = juce::jlimit (0.0f, 1.0f, resonancePosition + trip[i] * d / 100.0f);
-            module.stageResonance = stageResonances (module.highPass, step, w);
-            modulatedValues[module.modulatedResonance].store (w, std::memory_order_relaxed);
+            const auto s = module.mix.getNextValue();
+            left[start + i] = s * wetLeft[i] + (1.0f - s) * left[start + i];
+            right[start + i] = s * wetRight[i] + (1.0f - s) * right[start + i];
         }
-
-        stage1.setCutoff (drift * 35.0f + module.stageFrequency[0] * module.factor);
-        stage1.setResonance (drift * 0.011f + module.stageResonance[0]);
-        auto l = stage1.processSample (left[i], 0);
-        auto r = stage1.processSample (right[i], 1);
-
-        stage2.setCutoff (drift * 35.0f + module.stageFrequency[1] * module.factor);
-        stage2.setResonance (drift * 0.011f + module.stageResonance[1]);
-        l = stage2.processSample (l, 0);
-        r = stage2.processSample (r, 1);
-
-        const auto s = module.mix.getNextValue();
-        left[i] = s * l + (1.0f - s) * left[i];
-        right[i] = s * r + (1.0f - s) * right[i];
     }
+
+    if (tripFrequency)
+        modulatedValues[module.modulatedMultiplier].store (multiplierShown, std::memory_order_relaxed);
+
+    if (tripResonance)
+        modulatedValues[module.modulatedResonance].store (resonanceShown, std::memory_order_relaxed);
 }
 
 void TovikInput::applyMix (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -1112,19 +1134,20 @@ void TovikInput::applyOutputGain (juce::AudioBuffer<float>& buffer, int numSampl
 
 void TovikInput::applySoftClip (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    auto up = softClipOversampler->processSamplesUp (block);
-    const auto length = up.getNumSamples();
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    softClipOversampler->processSamplesUp (left, right, numSamples);
+    const auto length = numSamples * PolyphaseOversampler::factor;
 
-    for (size_t ch = 0; ch < 2; ++ch)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        auto* samples = up.getChannelPointer (ch);
+        auto* samples = softClipOversampler->getOversampled (ch);
 
-        for (size_t i = 0; i < length; ++i)
-            samples[i] = softClip (samples[i]);
+        for (int i = 0; i < length; ++i)
+            samples[i] = softClipCurve (samples[i]);
     }
 
-    softClipOversampler->processSamplesDown (block);
+    softClipOversampler->processSamplesDown (left, right, numSamples);
 }
 
 void TovikInput::applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -10,6 +10,7 @@
 #include "dsp/LatencyDelay.h"
 #include "dsp/LevelMeter.h"
 #include "dsp/Lfo.h"
+#include "dsp/PolyphaseOversampler.h"
 #include "dsp/Saturator.h"
 #include "dsp/StateVariableFilter.h"
 #include "dsp/TripLfo.h"
@@ -164,7 +165,7 @@ public:
     LevelMeter levelMeter;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
-    std::unique_ptr<juce::dsp::Oversampling<float>> softClipOversampler;
+    std::unique_ptr<PolyphaseOversampler> softClipOversampler;
     LatencyDelay preInputDelay, dryDelay;
     // Holds the dry copy back by Soft Clip's share after Mix, so the bypass
     // crossfade and the host's bypass stay aligned with the clipped output.

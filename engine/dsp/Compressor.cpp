@@ -1,12 +1,38 @@
 #include "Compressor.h"
+#include "FloatBits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+using namespace FloatBits;
 
 namespace
 {
 constexpr double shelfQ = 0.707106781186548;
 constexpr float silenceDb = -144.5f;
+
+// Level in dB of a positive mean square, silenceDb for 0. The natural log within about
+// two float ulps (mantissa in [sqrt 0.5, sqrt 2), a degree-9 polynomial, ln 2 in two
+// parts), written with integer selects only so that a loop of it vectorises.
+forcedinline float levelOf (float meanSquare) noexcept
+{
+    const std::int32_t bits = bitsOf (meanSquare);
+    const std::int32_t mantissaBits = (bits & 0x007fffff) | 0x3f000000; // [0.5, 1)
+    const std::int32_t low = maskOf (mantissaBits < bitsOf (0.707106781186547524f));
+    const float e = (float) (((bits >> 23) & 0xff) - 126 + low);
+    const float mantissa = fromBits (mantissaBits);
+    const float m = select (low, mantissa + mantissa, mantissa) - 1.0f;
+    const float z = m * m;
+    float y = m * z * ((((((((7.0376836292e-2f * m - 1.1514610310e-1f) * m + 1.1676998740e-1f) * m
+                            - 1.2420140846e-1f) * m + 1.4249322787e-1f) * m - 1.6668057665e-1f) * m
+                          + 2.0000714765e-1f) * m - 2.4999993993e-1f) * m + 3.3333331174e-1f);
+    y += -2.12194440e-4f * e;
+    y += -0.5f * z;
+    const float logarithm = m + y + 0.693359375f * e;
+    const std::int32_t silent = maskOf (bits == 0);
+    return select (silent, silenceDb, logarithm * 4.34294481903252f);
+}
 }
 
 Compressor::Compressor (int rate, int maximumBlockLength)
@@ -30,6 +56,11 @@ Compressor::Compressor (int rate, int maximumBlockLength)
 
     reductionBuffer.clear();
     dryBuffer.clear();
+}
+
+float Compressor::levelInDb (float meanSquare) noexcept
+{
+    return levelOf (meanSquare);
 }
 
 float Compressor::coefficient (double ms) const noexcept
@@ -76,26 +107,42 @@ void Compressor::runDetector (const float* inL, const float* inR, float* reducti
     const float t = threshold;
     const float w = kneeWidth;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Per run: the filtered mean square (a recurrence), its level in dB (vectorised),
+    // then the followers (recurrences again).
+    constexpr int run = 64;
+    float levels[run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        auto s = (inL[i] + inR[i]) * 0.5f;
-        s = highShelf.processSample (lowShelf.processSample (s));
+        const int n = std::min (run, numSamples - start);
 
-        const float s2 = s * s;
-        meanSquare = (meanSquare - s2) * levelCoefficient + s2;
-        const float levelDb = meanSquare == 0.0f ? silenceDb : std::log (meanSquare) * 4.34294481903252f;
+        for (int i = 0; i < n; ++i)
+        {
+            auto s = (inL[start + i] + inR[start + i]) * 0.5f;
+            s = highShelf.processSample (lowShelf.processSample (s));
 
-        // Soft-knee limiter: above the knee the level is pulled all the way down to the threshold.
-        const float d = levelDb - t;
-        float gr = 0.0f;
-        if (d >= w)
-            gr = d;
-        else if (d > -w)
-            gr = (w + d) * (w + d) / (4.0f * w);
+            const float s2 = s * s;
+            meanSquare = (meanSquare - s2) * levelCoefficient + s2;
+            levels[i] = meanSquare;
+        }
 
-        const float peak = std::max (std::max (fastFollower.process (gr), secondFollower.process (gr)),
-                                     std::max (thirdFollower.process (gr), slowFollower.process (gr)));
-        reduction[i] = finalFollower.process (peak);
+        for (int i = 0; i < n; ++i)
+            levels[i] = levelOf (levels[i]);
+
+        for (int i = 0; i < n; ++i)
+        {
+            // Soft-knee limiter: above the knee the level is pulled all the way down to the threshold.
+            const float d = levels[i] - t;
+            float gr = 0.0f;
+            if (d >= w)
+                gr = d;
+            else if (d > -w)
+                gr = (w + d) * (w + d) / (4.0f * w);
+
+            const float peak = std::max (std::max (fastFollower.process (gr), secondFollower.process (gr)),
+                                         std::max (thirdFollower.process (gr), slowFollower.process (gr)));
+            reduction[start + i] = finalFollower.process (peak);
+        }
     }
 }
 

@@ -18,6 +18,9 @@ public:
     // In place is allowed (the engine passes the same buffers as input and output).
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 
+    // 10 log10 of a mean square (-144.5 for 0), within 1e-5 dB plus the float rounding of the result.
+    static float levelInDb (float meanSquare) noexcept;
+
     float getThreshold() const noexcept { return threshold; }
     float getKneeWidth() const noexcept { return kneeWidth; }
     float getMix() const noexcept { return mix; }

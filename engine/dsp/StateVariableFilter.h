@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FloatBits.h"
 #include "engine/LinearSmoother.h"
+
+#include <cstdint>
 
 // Two-channel trapezoidal state-variable filter with eight output modes. Cutoff,
 // resonance and mode-4 gain glide over 10 ms; the glides advance on channel 0
@@ -25,27 +28,37 @@ public:
             && (cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing() || gainSmoother.isSmoothing()))
             advanceGlides();
 
-        auto& z1 = s1[channel];
-        auto& z2 = s2[channel];
-        const float twoR = 2.0f * R;
-        const float hp = (x - feedback * z1 - z2) * inverseDenominator;
-        const float bp = g * hp + z1;
-        z1 = g * hp + bp;
-        const float lp = g * bp + z2;
-        z2 = g * bp + lp;
+        return tick (x, s1[channel], s2[channel], { g, R, gainCoefficient, feedback, inverseDenominator });
+    }
 
-        switch (mode)
-        {
-            case 0: return lp;
-            case 1: return bp;
-            case 2: return hp;
-            case 3: return twoR * bp;
-            case 4: return x + gainCoefficient * twoR * bp;
-            case 5: return x - twoR * bp;
-            case 6: return x - 2.0f * twoR * bp;
-            case 7: return lp - hp;
-            default: return 0.0f;
-        }
+    // The same as, for each frame i: setCutoff (cutoffTargets[i]), setResonance
+    // (resonanceTargets[i]), then processSample on left[i] (channel 0) and right[i]
+    // (channel 1). The glides run first for a run of frames, so the coefficients
+    // are computed in a loop the compiler vectorises.
+    void processStereo (float* left, float* right, const float* cutoffTargets, const float* resonanceTargets,
+                        int numFrames) noexcept;
+
+    // processStereo of first and then of second on the same buffers, in one loop.
+    static void processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                                      const float* firstCutoffs, const float* firstResonances,
+                                      const float* secondCutoffs, const float* secondResonances, int numFrames) noexcept;
+
+    // tan on [0, pi/2): a polynomial on [0, pi/4] and the cotangent above it, within
+    // 3e-7 relative of the exact value over every cutoff from 1 Hz to the ceiling.
+    // The branches are bitwise selects: with floating-point comparisons the compiler
+    // would not vectorise a loop of these.
+    static float fastTan (float x) noexcept
+    {
+        constexpr std::int32_t quarterPiBits = 0x3f490fdb; // x is positive, so its bits order like x
+        constexpr float halfPiHigh = 1.57079637f;         // float nearest pi/2
+        constexpr float halfPiLow = -4.37113883e-8f;      // pi/2 - halfPiHigh
+        const std::int32_t upper = FloatBits::maskOf (FloatBits::bitsOf (x) > quarterPiBits);
+        const float reflected = (halfPiHigh - x) + halfPiLow; // exact subtraction when x is within a factor 2 of pi/2
+        const float y = FloatBits::select (upper, reflected, x);
+        const float z = y * y;
+        const float t = (((((9.38540185543e-3f * z + 3.11992232697e-3f) * z + 2.44301354525e-2f) * z
+                           + 5.34112807005e-2f) * z + 1.33387994085e-1f) * z + 3.33331568548e-1f) * z * y + y;
+        return FloatBits::select (upper, 1.0f, t) / FloatBits::select (upper, t, 1.0f);
     }
 
     int getMode() const noexcept { return mode; }
@@ -56,13 +69,64 @@ public:
     bool isGliding() const noexcept { return cutoffSmoother.isSmoothing(); }
 
 private:
+    struct Coefficients
+    {
+        float g, R, gainCoefficient, feedback, inverseDenominator;
+    };
+
+    static Coefficients coefficientsFor (float cutoffHz, float resonance, float gainValue, float rate) noexcept
+    {
+        const float gValue = fastTan (3.14159265358979f * cutoffHz / rate);
+        const float damping = 1.0f - resonance; // 1 / (2q) with q = 1 / (2 (1 - resonance))
+        return { gValue, damping, gainValue, 2.0f * damping + gValue,
+                 1.0f / (1.0f + 2.0f * damping * gValue + gValue * gValue) };
+    }
+
+    float tick (float x, float& z1, float& z2, const Coefficients& c) const noexcept
+    {
+        const float twoR = 2.0f * c.R;
+        const float hp = (x - c.feedback * z1 - z2) * c.inverseDenominator;
+        const float bp = c.g * hp + z1;
+        z1 = c.g * hp + bp;
+        const float lp = c.g * bp + z2;
+        z2 = c.g * bp + lp;
+
+        switch (mode)
+        {
+            case 0: return lp;
+            case 1: return bp;
+            case 2: return hp;
+            case 3: return twoR * bp;
+            case 4: return x + c.gainCoefficient * twoR * bp;
+            case 5: return x - twoR * bp;
+            case 6: return x - 2.0f * twoR * bp;
+            case 7: return lp - hp;
+            default: return 0.0f;
+        }
+    }
+
+    static constexpr int runLength = 64;
+
+    struct RunCoefficients
+    {
+        float g[runLength], R[runLength], gainCoefficient[runLength], feedback[runLength], inverseDenominator[runLength];
+
+        Coefficients at (int i) const noexcept
+        {
+            const auto k = (size_t) i;
+            return { g[k], R[k], gainCoefficient[k], feedback[k], inverseDenominator[k] };
+        }
+    };
+
+    // Advances the glides over numFrames (at most runLength) frames with these targets and
+    // gives each frame's coefficients.
+    void glideRun (const float* cutoffTargets, const float* resonanceTargets, int numFrames, RunCoefficients& c) noexcept;
+
     void advanceGlides() noexcept;
-    void updateQ() noexcept;
     void updateCoefficients() noexcept;
 
     int mode = 0;
     float cutoff = 1000.0f;
-    float q = 1.0f;
     float gain = 0.01f;
     double sampleRate = 44100.0;
     float g = 1.0f;

@@ -229,3 +229,25 @@ TEST (Compressor, BlockLongerThanThePreparedBuffersMatchesShortBlocks)
         ASSERT_EQ (wr[i], cr[i]) << "sample " << i;
     }
 }
+
+TEST (Compressor, DetectorLevelIsExactToAHundredThousandthOfADecibel)
+{
+    // Mean squares from far below the silence floor to far above full scale, and exact silence.
+    double worst = 0.0;
+    float worstAt = 0.0f;
+
+    for (float ms = 1.0e-30f; ms < 1.0e6f; ms *= 1.0013f)
+    {
+        // Beside the approximation, the float result itself rounds by up to 1.2e-7 of its size.
+        const double exact = 10.0 * std::log10 ((double) ms);
+        const double error = std::abs ((double) Compressor::levelInDb (ms) - exact) - 2.0e-7 * std::abs (exact);
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = ms;
+        }
+    }
+
+    EXPECT_LT (worst, 1.0e-5) << "worst at a mean square of " << worstAt;
+    EXPECT_EQ (Compressor::levelInDb (0.0f), -144.5f);
+}

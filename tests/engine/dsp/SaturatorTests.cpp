@@ -130,3 +130,61 @@ TEST (Saturator, NaNBecomesZeroAndTheNextSampleIsNormal)
         EXPECT_NE (out[1001], 0.0f);
     }
 }
+
+TEST (Saturator, FastTanhStaysWithinItsError)
+{
+    // Both branches, the hand-over at 0.0625 and far into saturation.
+    double worst = 0.0;
+    float worstAt = 0.0f;
+
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const float x = (float) i * 1.0e-4f;
+        const double error = std::abs ((double) Saturator::fastTanh (x) - std::tanh ((double) x));
+
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x;
+        }
+    }
+
+    EXPECT_LT (worst, 2.0e-7) << "worst at " << worstAt;
+    EXPECT_EQ (Saturator::fastTanh (1000.0f), 1.0f);
+    EXPECT_EQ (Saturator::fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_EQ (Saturator::fastTanh (0.0f), 0.0f);
+}
+
+TEST (Saturator, StereoRunsMatchEachChannelAlone)
+{
+    // From the first gliding samples on, across run boundaries, with a NaN in the right channel only.
+    struct Case { const char* name; int length; bool nanInRight; };
+    const Case cases[] = { { "glide then runs", 3000, false }, { "short block", 7, false }, { "NaN on the right", 1000, true } };
+
+    for (const auto& c : cases)
+    {
+        Saturator left (rate, 512, 5.0), right (rate, 512, 5.0);
+        auto leftAlone = left, rightAlone = right;
+
+        for (auto* s : { &left, &right, &leftAlone, &rightAlone })
+        {
+            s->driveSmoother.setTargetValue (0.15f);
+            s->characterSmoother.setTargetValue (0.11f);
+        }
+
+        auto l = sine (c.length, 440.0, 1.5f), r = sine (c.length, 1700.0, 0.8f);
+        if (c.nanInRight)
+            r[700] = std::numeric_limits<float>::quiet_NaN();
+
+        auto expectedLeft = l, expectedRight = r;
+        leftAlone.process (expectedLeft.data(), expectedLeft.data(), c.length);
+        rightAlone.process (expectedRight.data(), expectedRight.data(), c.length);
+        Saturator::processStereo (left, right, l.data(), r.data(), c.length);
+
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            ASSERT_EQ (l[i], expectedLeft[i]) << c.name << ", sample " << i;
+            ASSERT_EQ (r[i], expectedRight[i]) << c.name << ", sample " << i;
+        }
+    }
+}

@@ -167,3 +167,113 @@ TEST (StateVariableFilter, ChannelsKeepSeparateMemory)
         ASSERT_EQ (left, reference.processSample (x, 0)) << "sample " << n;
     }
 }
+
+TEST (StateVariableFilter, FastTanStaysWithinItsErrorOverEveryCutoff)
+{
+    // Every argument a cutoff from 1 Hz to the ceiling can give, at the rates a host may use.
+    for (const double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const float ceiling = std::min (22000.0f, ((float) sampleRate - 2.0f) * 0.5f);
+        double worst = 0.0;
+        float worstCutoff = 0.0f;
+
+        for (int step = 0;; ++step)
+        {
+            const float cutoff = std::min (ceiling, std::pow (1.0007f, (float) step));
+            const float x = 3.14159265358979f * cutoff / (float) sampleRate;
+            const double exact = std::tan ((double) x);
+            const double error = std::abs ((double) StateVariableFilter::fastTan (x) - exact) / exact;
+
+            if (error > worst)
+            {
+                worst = error;
+                worstCutoff = cutoff;
+            }
+
+            if (cutoff == ceiling)
+                break;
+        }
+
+        EXPECT_LT (worst, 3.0e-7) << sampleRate << " Hz, worst at a cutoff of " << worstCutoff << " Hz";
+    }
+}
+
+TEST (StateVariableFilter, StereoRunMatchesSampleBySampleProcessing)
+{
+    // Targets that move every frame (as Trip and the drift move them), a NaN, values out of
+    // range, and runs longer and shorter than the internal run of frames.
+    struct Case { const char* name; int mode; int frames; };
+    const Case cases[] = { { "low-pass", 0, 1000 }, { "high-pass", 2, 1000 }, { "band boost", 4, 37 }, { "peak", 7, 130 } };
+
+    for (const auto& c : cases)
+    {
+        auto blockwise = makeFilter (c.mode, 800.0f, 0.5f, 0.9f);
+        auto reference = blockwise;
+        blockwise.setGain (0.2f);
+        reference.setGain (0.2f);
+
+        std::vector<float> left ((size_t) c.frames), right ((size_t) c.frames), cutoffs ((size_t) c.frames), resonances ((size_t) c.frames);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = std::sin ((float) i * 0.07f);
+            right[i] = 0.5f * std::cos ((float) i * 0.11f);
+            cutoffs[i] = i < 300 ? 800.0f + 600.0f * std::sin ((float) i * 0.01f) : (i < 400 ? 30000.0f : 2000.0f);
+            resonances[i] = i == 17 ? std::nanf ("") : (i < 500 ? 0.5f + 0.7f * std::sin ((float) i * 0.02f) : 0.9f);
+        }
+
+        cutoffs[5 % cutoffs.size()] = std::nanf ("");
+        auto expectedLeft = left, expectedRight = right;
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            reference.setCutoff (cutoffs[i]);
+            reference.setResonance (resonances[i]);
+            expectedLeft[i] = reference.processSample (expectedLeft[i], 0);
+            expectedRight[i] = reference.processSample (expectedRight[i], 1);
+        }
+
+        blockwise.processStereo (left.data(), right.data(), cutoffs.data(), resonances.data(), c.frames);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << c.name << ", frame " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << c.name << ", frame " << i;
+        }
+
+        EXPECT_EQ (blockwise.getCutoff(), reference.getCutoff()) << c.name;
+        EXPECT_EQ (blockwise.processSample (0.3f, 0), reference.processSample (0.3f, 0)) << c.name;
+    }
+}
+
+TEST (StateVariableFilter, CascadeMatchesTwoStereoRuns)
+{
+    auto first = makeFilter (2, 200.0f, 0.9f), second = makeFilter (2, 500.0f, 0.84f);
+    auto firstAlone = first, secondAlone = second;
+    constexpr int frames = 700;
+    std::vector<float> left (frames), right (frames), cutoffs1 (frames), cutoffs2 (frames), res1 (frames), res2 (frames);
+
+    for (size_t i = 0; i < (size_t) frames; ++i)
+    {
+        left[i] = std::sin ((float) i * 0.05f);
+        right[i] = std::sin ((float) i * 0.031f + 1.0f);
+        cutoffs1[i] = 200.0f + 150.0f * std::sin ((float) i * 0.003f);
+        cutoffs2[i] = 500.0f + 300.0f * std::sin ((float) i * 0.003f);
+        res1[i] = 0.9f;
+        res2[i] = 0.84f - 0.2f * std::sin ((float) i * 0.01f);
+    }
+
+    auto expectedLeft = left, expectedRight = right;
+    firstAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs1.data(), res1.data(), frames);
+    secondAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs2.data(), res2.data(), frames);
+    StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), cutoffs1.data(), res1.data(),
+                                               cutoffs2.data(), res2.data(), frames);
+
+    for (size_t i = 0; i < (size_t) frames; ++i)
+    {
+        ASSERT_EQ (left[i], expectedLeft[i]) << "frame " << i;
+        ASSERT_EQ (right[i], expectedRight[i]) << "frame " << i;
+    }
+
+    EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+// Fourfold stereo oversampling by two half-band polyphase IIR stages: sample for
+// sample what juce::dsp::Oversampling<float> (2 channels, 2 stages, polyphase IIR,
+// maximum quality, integer latency) produces, with the same latency, but with
+// both channels in one loop and the all-pass states held locally.
+class PolyphaseOversampler
+{
+public:
+    PolyphaseOversampler();
+
+    // Allocates for blocks of up to maximumBlock samples at the host rate, then resets.
+    void initProcessing (size_t maximumBlock);
+    void reset() noexcept;
+
+    // Latency at the host rate, a whole number of samples (the fractional part is delayed away).
+    float getLatencyInSamples() const noexcept { return latency; }
+
+    // Upsamples n samples of each channel; the 4n results are at getOversampled (channel).
+    void processSamplesUp (const float* left, const float* right, int numSamples) noexcept;
+    float* getOversampled (int channel) noexcept { return oversampled[(size_t) channel].data(); }
+    // Downsamples the 4n oversampled samples back into left and right.
+    void processSamplesDown (float* left, float* right, int numSamples) noexcept;
+
+    static constexpr int factor = 4;
+
+private:
+    static constexpr int maximumSections = 24;
+
+    struct Path
+    {
+        std::vector<float> coefficients; // the direct path's sections first, then the delayed path's
+        std::array<std::array<float, maximumSections>, 2> state {};
+    };
+
+    struct Stage
+    {
+        Path up, down;
+        std::array<float, 2> downDelay {};
+    };
+
+    static Path designPath (float transitionWidth, float stopbandDb);
+    static void upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
+    static void downsample (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
+                            int numSamples) noexcept;
+    template <int fixedSections>
+    static void upsampleWith (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
+    template <int fixedSections>
+    static void downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
+                                int numSamples) noexcept;
+    static void snapToZero (Path& path) noexcept;
+
+    std::array<Stage, 2> stages;
+    std::array<std::vector<float>, 2> twice, oversampled;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> fractionalDelayLine { 8 };
+    float fractionalDelay = 0.0f;
+    float latency = 0.0f;
+};
