@@ -22,22 +22,7 @@ Range makeRange (float start, float end, ValueRemap from0to1, ValueRemap to0to1)
 
 Range gainRange (float s, float e)
 {
-    ValueRemap from = [] (float start, float end, float p)
-    {
-        if (start >= 1.0f)
-            return ParameterUnits::logarithmicFrom0to1 (start, end, p);
-        if (end <= 1.0f)
-        {
-            const auto x = (end - start) * p + start;
-            return x * x;
-        }
-        if (p <= 0.5f)
-        {
-            const auto x = start + 2.0f * (1.0f - start) * p;
-            return x * x;
-        }
-        return 1.0f + 2.0f * (end - 1.0f) * (p - 0.5f);
-    };
+    ValueRemap from = [] (float start, float end, float p) { return ParameterUnits::gainFrom0to1 (start, end, p); };
 
     ValueRemap to = [] (float start, float end, float v)
     {

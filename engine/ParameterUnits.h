@@ -19,6 +19,25 @@ struct ParameterUnits
     static float logarithmicFrom0to1 (float start, float end, float position);
     static float logarithmicTo0to1 (float start, float end, float value);
 
+    // The gain unit's curve: squared below unity, linear above, logarithmic when the
+    // range starts at unity or higher. Inline for the processor's per-sample use.
+    static float gainFrom0to1 (float start, float end, float position)
+    {
+        if (start >= 1.0f)
+            return logarithmicFrom0to1 (start, end, position);
+        if (end <= 1.0f)
+        {
+            const auto x = (end - start) * position + start;
+            return x * x;
+        }
+        if (position <= 0.5f)
+        {
+            const auto x = start + 2.0f * (1.0f - start) * position;
+            return x * x;
+        }
+        return 1.0f + 2.0f * (end - 1.0f) * (position - 0.5f);
+    }
+
     // Display texts, usable on their own.
     static juce::String percentText (float v);
     static juce::String bipolarPercentText (float v);

@@ -953,29 +953,40 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
 
     const auto tripVolume = tripEnableParam->isOn() && tripVolumeParam->getValue() != 0.5f;
 
-    if (tripVolume || volumeParam->isSmoothing())
+    if (tripVolume)
     {
+        // The Volume parameter's own gain curve and clamp, computed inline per sample.
         const auto position = volumeParam->getValue();
+        const auto start = volumeParam->range.start, end = volumeParam->range.end;
         const auto* trip = tripLfoBuffer.getReadPointer (0);
         auto p = position;
+        // Each smoother takes its parameter's value as target once per block.
+        volumeParam->isSmoothing();
+        tripVolumeParam->isSmoothing();
+        auto& volumeSmoother = volumeParam->smoother;
+        auto& depthSmoother = tripVolumeParam->smoother;
 
         for (int i = 0; i < n; ++i)
         {
-            volumeGain = volumeParam->getNextSmoothedValue();
-
-            if (tripVolume)
-            {
-                const auto d = tripVolumeParam->getNextSmoothedValue();
-                p = juce::jlimit (0.0f, 1.0f, position + d / 100.0f * trip[i]);
-                volumeGain = volumeParam->range.snapToLegalValue (volumeParam->range.convertFrom0to1 (p));
-            }
-
+            volumeSmoother.getNextValue();
+            const auto d = depthSmoother.getNextValue();
+            p = juce::jlimit (0.0f, 1.0f, position + d / 100.0f * trip[i]);
+            const auto v = ondrel::ParameterUnits::gainFrom0to1 (start, end, p);
+            volumeGain = (v <= start || end <= start) ? start : (v >= end ? end : v);
             left[i] *= volumeGain;
             right[i] *= volumeGain;
         }
 
-        if (tripVolume)
-            modulatedValues[modVolume].store (p, std::memory_order_relaxed);
+        modulatedValues[modVolume].store (p, std::memory_order_relaxed);
+    }
+    else if (volumeParam->isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            volumeGain = volumeParam->getNextSmoothedValue();
+            left[i] *= volumeGain;
+            right[i] *= volumeGain;
+        }
     }
     else
     {
