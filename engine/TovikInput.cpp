@@ -1034,40 +1034,82 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
     auto& stage1 = module.stages[0];
     auto& stage2 = module.stages[1];
 
-    // Runs of frames: the control values of a run first, then each stage over the run.
+    // Runs of frames: the control values of a run first, each in its own loop so that all
+    // but the drift and the depth glides vectorise, then each stage over the run.
     constexpr int run = 64;
     float wetLeft[run], wetRight[run];
     float cutoffTargets[2][run], resonanceTargets[2][run];
+    float drift[run], depth[run], factor[run], resonance[2][run];
     auto multiplierShown = multiplierPosition, resonanceShown = resonancePosition;
+
+    // The depths take their parameters' values as targets once per block.
+    if (tripFrequency)
+        module.tripFrequency->isSmoothing();
+    if (tripResonance)
+        module.tripResonance->isSmoothing();
+
+    const auto fillDepth = [&depth] (LinearSmoother& smoother, int n)
+    {
+        if (smoother.isSmoothing())
+            for (int i = 0; i < n; ++i)
+                depth[i] = smoother.getNextValue();
+        else
+            std::fill (depth, depth + n, smoother.getTargetValue());
+    };
 
     for (int start = 0; start < numSamples; start += run)
     {
         const int n = juce::jmin (run, numSamples - start);
+        const auto* tripRun = trip + start;
 
-        for (int i = 0; i < n; ++i)
+        if (driftOn)
+            for (int i = 0; i < n; ++i)
+                drift[i] = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+        else
+            std::fill (drift, drift + n, 0.0f);
+
+        if (tripFrequency)
         {
-            auto drift = 0.0f;
-            if (driftOn)
-                drift = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+            fillDepth (module.tripFrequency->smoother, n);
 
-            if (tripFrequency)
+            for (int i = 0; i < n; ++i)
+                factor[i] = multiplierFactor (juce::jlimit (0.0f, 1.0f, multiplierPosition + tripRun[i] * depth[i] / 100.0f));
+
+            multiplierShown = juce::jlimit (0.0f, 1.0f, multiplierPosition + tripRun[n - 1] * depth[n - 1] / 100.0f);
+            module.factor = factor[n - 1];
+        }
+        else
+        {
+            std::fill (factor, factor + n, module.factor);
+        }
+
+        if (tripResonance)
+        {
+            fillDepth (module.tripResonance->smoother, n);
+
+            for (int i = 0; i < n; ++i)
             {
-                const auto d = module.tripFrequency->getNextSmoothedValue();
-                multiplierShown = juce::jlimit (0.0f, 1.0f, multiplierPosition + trip[start + i] * d / 100.0f);
-                module.factor = multiplierFactor (multiplierShown);
+                const auto shown = juce::jlimit (0.0f, 1.0f, resonancePosition + tripRun[i] * depth[i] / 100.0f);
+                const auto stages = stageResonances (module.highPass, step, shown);
+                resonance[0][i] = stages[0];
+                resonance[1][i] = stages[1];
             }
 
-            if (tripResonance)
-            {
-                const auto d = module.tripResonance->getNextSmoothedValue();
-                resonanceShown = juce::jlimit (0.0f, 1.0f, resonancePosition + trip[start + i] * d / 100.0f);
-                module.stageResonance = stageResonances (module.highPass, step, resonanceShown);
-            }
+            resonanceShown = juce::jlimit (0.0f, 1.0f, resonancePosition + tripRun[n - 1] * depth[n - 1] / 100.0f);
+            module.stageResonance = { resonance[0][n - 1], resonance[1][n - 1] };
+        }
+        else
+        {
+            std::fill (resonance[0], resonance[0] + n, module.stageResonance[0]);
+            std::fill (resonance[1], resonance[1] + n, module.stageResonance[1]);
+        }
 
-            for (size_t k = 0; k < 2; ++k)
+        for (size_t k = 0; k < 2; ++k)
+        {
+            for (int i = 0; i < n; ++i)
             {
-                cutoffTargets[k][i] = drift * 35.0f + module.stageFrequency[k] * module.factor;
-                resonanceTargets[k][i] = drift * 0.011f + module.stageResonance[k];
+                cutoffTargets[k][i] = drift[i] * 35.0f + module.stageFrequency[k] * factor[i];
+                resonanceTargets[k][i] = drift[i] * 0.011f + resonance[k][i];
             }
         }
 
