@@ -93,6 +93,9 @@ float Saturator::fastTanh (float x) noexcept
     return tanhApproximation (x);
 }
 
+// Built for wider vector units too and chosen at load time: the same IEEE operations
+// lane by lane (no fused multiply-adds), so every build gives the same samples.
+__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
 void Saturator::shapeRun (float* x, int numSamples) const noexcept
 {
     for (int i = 0; i < numSamples; ++i)

@@ -188,3 +188,22 @@ TEST (Saturator, StereoRunsMatchEachChannelAlone)
         }
     }
 }
+
+TEST (Saturator, VectorisedRunsMatchTheSampleBySamplePath)
+{
+    // A NaN at a run's end sends that whole run down the scalar path; every sample before it
+    // must equal the vectorised run's, whichever vector width the machine chose.
+    const int length = 256;
+    for (const float amplitude : { 0.01f, 0.5f, 4.0f })
+    {
+        auto vectorised = makeSaturator(), scalar = makeSaturator();
+        auto a = sine (length, 997.0, amplitude), b = a;
+        b[length - 1] = std::numeric_limits<float>::quiet_NaN();
+
+        vectorised.process (a.data(), a.data(), length);
+        scalar.process (b.data(), b.data(), length);
+
+        for (int i = 0; i < length - 1; ++i)
+            ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << "amplitude " << amplitude << ", sample " << i;
+    }
+}
