@@ -27,6 +27,18 @@ PolyphaseOversampler::PolyphaseOversampler()
         fractionalDelay += 1.0f;
 
     latency = raw + fractionalDelay;
+
+    // The framework's split of the delay: a fraction under 0.618 borrows one whole sample,
+    // which leaves no whole-sample part at delays below two samples.
+    auto whole = (int) std::floor (fractionalDelay);
+    auto fraction = fractionalDelay - (float) whole;
+    if (fraction < 0.618f && whole >= 1)
+    {
+        ++fraction;
+        --whole;
+    }
+    jassert (whole == 0);
+    thiranAlpha = (1.0f - fraction) / (1.0f + fraction);
 }
 
 PolyphaseOversampler::Path PolyphaseOversampler::designPath (float transitionWidth, float stopbandDb)
@@ -52,8 +64,6 @@ void PolyphaseOversampler::initProcessing (size_t maximumBlock)
         oversampled[ch].assign (4 * maximumBlock, 0.0f);
     }
 
-    fractionalDelayLine.prepare ({ 0.0, (juce::uint32) maximumBlock, 2 });
-    fractionalDelayLine.setDelay (fractionalDelay);
     reset();
 }
 
@@ -74,7 +84,8 @@ void PolyphaseOversampler::reset() noexcept
         std::fill (oversampled[ch].begin(), oversampled[ch].end(), 0.0f);
     }
 
-    fractionalDelayLine.reset();
+    thiranInput.fill (0.0f);
+    thiranOutput.fill (0.0f);
 }
 
 void PolyphaseOversampler::snapToZero (Path& path) noexcept
@@ -216,8 +227,20 @@ void PolyphaseOversampler::processSamplesDown (float* left, float* right, int nu
 
     if (fractionalDelay > 0.0f)
     {
-        juce::dsp::AudioBlock<float> block (out, 2, (size_t) numSamples);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        fractionalDelayLine.process (context);
+        auto x1 = thiranInput, y = thiranOutput;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto x = out[ch][i];
+                y[ch] = x1[ch] + thiranAlpha * (x - y[ch]);
+                x1[ch] = x;
+                out[ch][i] = y[ch];
+            }
+        }
+
+        thiranInput = x1;
+        thiranOutput = y;
     }
 }

@@ -57,7 +57,10 @@ private:
 
     std::array<Stage, 2> stages;
     std::array<std::vector<float>, 2> twice, oversampled;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> fractionalDelayLine { 8 };
     float fractionalDelay = 0.0f;
+    // First-order Thiran all-pass for the fractional delay, as the framework's delay line
+    // runs it at this delay (below two samples): its coefficient, last input and last output.
+    float thiranAlpha = 0.0f;
+    std::array<float, 2> thiranInput {}, thiranOutput {};
     float latency = 0.0f;
 };
