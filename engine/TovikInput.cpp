@@ -425,6 +425,15 @@ float TovikInput::softClip (float x) noexcept
     return softClipCurve (x);
 }
 
+// Built for wider vector units too and chosen at load time: the same IEEE operations
+// lane by lane (no fused multiply-adds), so every build gives the same samples.
+__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+void TovikInput::softClipRun (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = softClipCurve (samples[i]);
+}
+
 int TovikInput::preLatencySamples() const noexcept
 {
     if (! oversamplingActive)
@@ -1193,12 +1202,7 @@ void TovikInput::applySoftClip (juce::AudioBuffer<float>& buffer, int numSamples
     const auto length = numSamples * PolyphaseOversampler::factor;
 
     for (int ch = 0; ch < 2; ++ch)
-    {
-        auto* samples = softClipOversampler->getOversampled (ch);
-
-        for (int i = 0; i < length; ++i)
-            samples[i] = softClipCurve (samples[i]);
-    }
+        softClipRun (softClipOversampler->getOversampled (ch), length);
 
     softClipOversampler->processSamplesDown (left, right, numSamples);
 }

@@ -129,6 +129,8 @@ public:
 
     // The soft clip curve: odd, slope about 1.004 at 0, tending to about 1.008.
     static float softClip (float x) noexcept;
+    // The same curve over a run of samples in place, vectorised.
+    static void softClipRun (float* samples, int numSamples) noexcept;
 
     // Latency of the PRE oversampler in use (0 when PRE runs at the host rate).
     int preLatencySamples() const noexcept;

@@ -1,6 +1,7 @@
 #include "ProcessorFixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -54,6 +55,22 @@ TEST (SoftClip, CurveMatchesItsWorkedValues)
         EXPECT_NEAR (TovikInput::softClip (c.in), c.out, c.tolerance) << "input " << c.in;
 
     EXPECT_EQ (TovikInput::softClip (-0.3f), -TovikInput::softClip (0.3f));
+}
+
+TEST (SoftClip, VectorisedRunsMatchTheCurveSampleForSample)
+{
+    // Whichever vector width the machine chose, a run gives exactly the scalar curve's values.
+    std::vector<float> run;
+    for (int i = -4000; i <= 4000; ++i)
+        run.push_back ((float) i * 0.00371f);
+    run.push_back (1.0e-30f);
+    run.push_back (-1.0e6f);
+
+    const auto input = run;
+    TovikInput::softClipRun (run.data(), (int) run.size());
+
+    for (size_t i = 0; i < run.size(); ++i)
+        ASSERT_EQ (run[i], TovikInput::softClip (input[i])) << "input " << input[i];
 }
 
 TEST (ParameterMapping, FilterStagesMatchTheWorkedTable)
