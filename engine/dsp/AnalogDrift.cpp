@@ -1,5 +1,7 @@
 #include "AnalogDrift.h"
 
+#include <limits>
+
 AnalogDrift::AnalogDrift()
 {
     random.setSeedRandomly();
@@ -28,8 +30,20 @@ void AnalogDrift::prepare (double sampleRate)
 
 void AnalogDrift::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    // juce::Random's generator and float conversion, inline rather than a call per draw.
+    auto seed = random.getSeed();
+    const auto nextFloat = [&seed]
+    {
+        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+        const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
+                            / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    };
+
     for (int i = 0; i < numSamples; ++i)
-        processSample (left[i], right[i]);
+        processFrame (left[i], right[i], nextFloat);
+
+    random.setSeed (seed);
 }
 
 void AnalogDrift::setSeed (juce::int64 seed) noexcept

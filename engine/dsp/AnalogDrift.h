@@ -15,19 +15,10 @@ public:
 
     void processSample (float& left, float& right) noexcept
     {
-        const auto n1 = random.nextFloat();
-        const auto d = depth.getNextValue();
-        const auto l = leftLfo.getNextSample();
-        leftGain.setTargetValue (1.0f - (l + n1 * 0.0096f) * d);
-
-        const auto n2 = random.nextFloat();
-        const auto r = rightLfo.getNextSample();
-        rightGain.setTargetValue (1.0f - (r + n2 * 0.0088f) * d);
-
-        left *= leftGain.getNextValue();
-        right *= rightGain.getNextValue();
+        processFrame (left, right, [this] { return random.nextFloat(); });
     }
 
+    // The same as processSample on every frame, with the noise drawn inline.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     float getLeftRate() const noexcept { return leftLfo.getRate(); }
@@ -40,6 +31,22 @@ public:
     LinearSmoother depth;
 
 private:
+    template <typename Draw>
+    void processFrame (float& left, float& right, Draw&& nextFloat) noexcept
+    {
+        const auto n1 = nextFloat();
+        const auto d = depth.getNextValue();
+        const auto l = leftLfo.getNextSample();
+        leftGain.setTargetValue (1.0f - (l + n1 * 0.0096f) * d);
+
+        const auto n2 = nextFloat();
+        const auto r = rightLfo.getNextSample();
+        rightGain.setTargetValue (1.0f - (r + n2 * 0.0088f) * d);
+
+        left *= leftGain.getNextValue();
+        right *= rightGain.getNextValue();
+    }
+
     void prepareLfo (WavetableLfo& lfo, double sampleRate, float outputScale);
 
     juce::Random random;

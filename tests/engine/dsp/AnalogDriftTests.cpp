@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST (AnalogDrift, GainsStayWithinTheirBounds)
 {
     constexpr double rate = 48000.0;
@@ -90,5 +92,38 @@ TEST (WavetableLfo, OutputIsUnipolarUpToTheOutputGain)
         const float v = lfo.getNextSample();
         ASSERT_GE (v, 0.0f) << n;
         ASSERT_LE (v, n < 480 ? 1.0f : 0.0996f) << n;
+    }
+}
+
+TEST (AnalogDrift, BlocksMatchFrameByFrameProcessing)
+{
+    // processBlock draws its noise inline; it must follow the same random sequence,
+    // across blocks of several sizes, and leave the generator where frames would.
+    for (juce::int64 seed : { 1, 99, 123456789 })
+    {
+        AnalogDrift byBlock, byFrame;
+        for (auto* d : { &byBlock, &byFrame })
+        {
+            d->setSeed (seed);
+            d->prepare (48000.0);
+            d->depth.setTargetValue (0.5f);
+        }
+
+        int blockIndex = 0;
+        for (const int size : { 512, 1, 37, 0, 4096, 3 })
+        {
+            std::vector<float> left ((size_t) size, 0.7f), right ((size_t) size, -0.4f);
+            auto frameLeft = left, frameRight = right;
+            byBlock.processBlock (left.data(), right.data(), size);
+            for (size_t i = 0; i < (size_t) size; ++i)
+                byFrame.processSample (frameLeft[i], frameRight[i]);
+
+            for (size_t i = 0; i < (size_t) size; ++i)
+            {
+                ASSERT_EQ (left[i], frameLeft[i]) << "seed " << seed << ", block " << blockIndex << ", frame " << i;
+                ASSERT_EQ (right[i], frameRight[i]) << "seed " << seed << ", block " << blockIndex << ", frame " << i;
+            }
+            ++blockIndex;
+        }
     }
 }
