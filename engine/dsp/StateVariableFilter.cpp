@@ -13,14 +13,7 @@ void StateVariableFilter::prepare (const double& newSampleRate)
     sampleRate = newSampleRate;
     cutoffCeiling = std::min (22000.0f, ((float) sampleRate - 2.0f) * 0.5f);
 
-    cutoffSmoother.reset (sampleRate, rampSeconds);
-    resonanceSmoother.reset (sampleRate, rampSeconds);
-    gainSmoother.reset (sampleRate, rampSeconds);
-
-    cutoffSmoother.setCurrentAndTargetValue (std::clamp (cutoffSmoother.getTargetValue(), 0.0f, cutoffCeiling));
-    cutoff = cutoffSmoother.getCurrentValue();
-    gain = gainSmoother.getTargetValue();
-    updateCoefficients();
+    restartGlides (true);
 }
 
 void StateVariableFilter::reset()
@@ -32,11 +25,22 @@ void StateVariableFilter::reset()
     inverseDenominator = 0.25f;
     s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
 
+    restartGlides (false);
+}
+
+void StateVariableFilter::restartGlides (bool snapCutoff)
+{
     cutoffSmoother.reset (sampleRate, rampSeconds);
     resonanceSmoother.reset (sampleRate, rampSeconds);
     gainSmoother.reset (sampleRate, rampSeconds);
 
-    cutoffSmoother.setTargetValue (std::clamp (cutoffSmoother.getTargetValue(), 0.0f, cutoffCeiling));
+    // A new rate may lower the ceiling: prepare jumps there, reset glides there.
+    const auto limited = std::clamp (cutoffSmoother.getTargetValue(), 0.0f, cutoffCeiling);
+    if (snapCutoff)
+        cutoffSmoother.setCurrentAndTargetValue (limited);
+    else
+        cutoffSmoother.setTargetValue (limited);
+
     cutoff = cutoffSmoother.getCurrentValue();
     gain = gainSmoother.getTargetValue();
     updateCoefficients();

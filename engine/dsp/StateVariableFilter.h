@@ -69,6 +69,8 @@ public:
     bool isGliding() const noexcept { return cutoffSmoother.isSmoothing(); }
 
 private:
+    void restartGlides (bool snapCutoff);
+
     struct Coefficients
     {
         float g, R, gainCoefficient, feedback, inverseDenominator;
