@@ -1,11 +1,9 @@
 #include "ThiranDelay.h"
-#include "FloatBits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <juce_core/juce_core.h>
-
-using namespace FloatBits;
 
 ThiranDelay::ThiranDelay (float latencyToRound)
 {
@@ -39,20 +37,31 @@ void ThiranDelay::process (float* left, float* right, int numSamples) noexcept
     if (delay == 0.0f)
         return;
 
+    // The one recursive state is checked per run, off the recursion's critical path: a
+    // non-finite result passes on but does not outlive its run.
+    constexpr int run = 32;
     float* samples[] = { left, right };
+    const auto a = alpha;
     auto x1 = lastInput, y = lastOutput;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += run)
     {
-        for (size_t ch = 0; ch < 2; ++ch)
+        const auto end = std::min (numSamples, start + run);
+
+        for (int i = start; i < end; ++i)
         {
-            const auto x = samples[ch][i];
-            const auto out = x1[ch] + alpha * (x - y[ch]);
-            samples[ch][i] = out;
-            x1[ch] = x;
-            // The one recursive state: a non-finite result passes on but is not kept.
-            y[ch] = select (maskOf ((bitsOf (out) & 0x7fffffff) < 0x7f800000), out, 0.0f);
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto x = samples[ch][i];
+                y[ch] = x1[ch] + a * (x - y[ch]);
+                x1[ch] = x;
+                samples[ch][i] = y[ch];
+            }
         }
+
+        for (auto& state : y)
+            if (! std::isfinite (state))
+                state = 0.0f;
     }
 
     lastInput = x1;

@@ -207,9 +207,10 @@ TEST (FirOversampler, RecoversFromNonFiniteInput)
                 runOurs (spoiledOversampler, b, maximumBlock);
             }
 
-            // The spoiled stretch: the filters' whole length (twice the latency), then a few
-            // samples for the fractional delay's all-pass to forget its reset.
-            const auto settled = badAt + 2 * (int) spoiledOversampler.getLatencyInSamples() + 16;
+            // The spoiled stretch: the filters' whole length (twice the latency), then at most
+            // 48 samples (1 ms at 48 kHz) for the fractional delay's all-pass to drop the bad
+            // value and forget it.
+            const auto settled = badAt + 2 * (int) spoiledOversampler.getLatencyInSamples() + 48;
 
             for (int ch = 0; ch < 2; ++ch)
             {
