@@ -1,12 +1,43 @@
 // Every test process runs with its own empty home folder, so nothing it does
 // touches the user's documents or settings, and with JUCE's message manager up.
 
+#include "TestDisplay.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+Display* testDisplay = nullptr;
+
+// JUCE only looks these atoms up, and a bare X server without a window manager
+// has not made them yet: putting a window on the desktop would then fail.
+void openTestDisplay()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return;
+
+    testDisplay = XOpenDisplay (nullptr);
+    if (testDisplay == nullptr)
+        return;
+
+    XInternAtom (testDisplay, "WM_PROTOCOLS", False);
+    XInternAtom (testDisplay, "WM_STATE", False);
+    XSync (testDisplay, False);
+}
+} // namespace
+
+bool testDisplayAvailable()
+{
+    return testDisplay != nullptr;
+}
 
 int main (int argc, char** argv)
 {
@@ -23,6 +54,9 @@ int main (int argc, char** argv)
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
 
+    // Kept open until the end, so the atoms stay interned.
+    openTestDisplay();
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInit;
@@ -30,5 +64,9 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
+
+    if (testDisplay != nullptr)
+        XCloseDisplay (testDisplay);
+
     return result;
 }
