@@ -444,9 +444,13 @@ TEST_F (RoutingStrip, OnScreenTheBlocksSlideToTheirSlotsIn90Milliseconds)
     EXPECT_TRUE (block (0).animator.isAnimating());
     EXPECT_FALSE (block (0).isVisible()) << "hidden behind its moving snapshot";
 
-    widgettest::pumpMessages (250);
-    for (int id = 0; id < 4; ++id)
-        EXPECT_FALSE (block (id).animator.isAnimating()) << block (id).name;
+    EXPECT_TRUE (widgettest::pumpUntil ([this]
+    {
+        for (int id = 0; id < 4; ++id)
+            if (block (id).animator.isAnimating())
+                return false;
+        return true;
+    }));
     expectSeated ({ 1, 2, 3, 0 });
     EXPECT_EQ (strip->getNumChildComponents(), 5) << "the snapshots are gone";
     EXPECT_EQ (orderText (written()), "COMP HPF LPF PRE");
