@@ -1,6 +1,7 @@
 #include "engine/TestDocuments.h"
 #include "ondrel/ComboboxSubmenu.h"
 #include "ondrel/OndrelLookAndFeel.h"
+#include "TestDisplay.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,9 @@ TEST_F (ComboboxSubmenuTest, NameOrderComparesFileNamesOnly)
 
 TEST_F (ComboboxSubmenuTest, ClickShowsAFreshMenuInsideTheWindow)
 {
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "needs an X display";
+
     makeExampleTree();
     ondrel::OndrelLookAndFeel lookAndFeel;
     juce::Component window;
