@@ -4,6 +4,7 @@
 #include "GuardedXmlReader.h"
 #include "HiddenText.h"
 #include "ParameterUnits.h"
+#include "editor/TovikInputEditor.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/SharedData.h"
 
@@ -1238,7 +1239,7 @@ void TovikInput::applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int num
 
 juce::AudioProcessorEditor* TovikInput::createEditor()
 {
-    return nullptr;
+    return new TovikInputEditor (*this);
 }
 
 namespace

@@ -1,6 +1,8 @@
 // Every test process runs with its own empty home folder, so nothing it does
 // touches the user's documents or settings, and with JUCE's message manager up.
 
+#include "X11Desktop.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ int main (int argc, char** argv)
 
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
+
+    // Lets windows open on a bare X server; tests that need one skip without it.
+    X11Desktop::prepare();
 
     int result = 0;
     {

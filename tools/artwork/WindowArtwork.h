@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <ostream>
+
+// The plug-in window's own pictures (top-bar buttons, device case, oversampling
+// toggle and box items) and the product logo, drawn into a folder. Returns false
+// when a file cannot be written.
+bool writeWindowArtwork (const juce::File& folder, std::ostream& log);
