@@ -217,6 +217,16 @@ void drawReadout (Graphics& g, Rectangle<float> area, const juce::String& text)
     g.strokePath (strokes, stroke);
 }
 
+void drawScrew (Graphics& g, juce::Point<float> c)
+{
+    g.setColour (Colour (0xff55575b));
+    g.fillEllipse (Rectangle<float> (16.0f, 16.0f).withCentre (c));
+    g.setColour (Colour (0xffa7a9ad));
+    g.fillEllipse (Rectangle<float> (12.0f, 12.0f).withCentre (c));
+    g.setColour (Colour (0xff4a4c50));
+    g.drawLine (c.x - 4.5f, c.y - 4.5f, c.x + 4.5f, c.y + 4.5f, 2.0f);
+}
+
 struct Picture
 {
     const char* fileName;
@@ -274,6 +284,49 @@ juce::String logoSvg()
            "</svg>\n";
 }
 
+void plate (Graphics& g, Rectangle<float> r, Colour top, Colour bottom)
+{
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, 10.0f);
+    g.setColour (Colour (0x40ffffff));
+    g.drawHorizontalLine ((int) r.getY() + 1, r.getX() + 8.0f, r.getRight() - 8.0f);
+    g.setColour (Colour (0x50000000));
+    g.drawRoundedRectangle (r, 10.0f, 2.0f);
+}
+} // namespace
+
+void drawWindowBackground (Graphics& g, Rectangle<float> area)
+{
+    // Coordinates below are the window's logical pixels, doubled.
+    const auto s = area.getWidth() / 1000.0f;
+    const auto logical = [s] (float x, float y, float w, float h) { return Rectangle<float> (x * s, y * s, w * s, h * s); };
+
+    g.setColour (Colour (0xff121314));
+    g.fillRect (area);
+
+    g.setGradientFill (juce::ColourGradient (Colour (0xff202124), 0.0f, 0.0f, Colour (0xff17181a), 0.0f, 55.0f * s, false));
+    g.fillRect (logical (0, 0, 1000, 55));
+    g.setColour (Colour (0xff050505));
+    g.fillRect (logical (0, 54, 1000, 1));
+
+    // The light upper face, split into the three sections the separators divide.
+    for (const auto& r : { logical (6, 62, 298, 538), logical (311, 62, 219, 538), logical (537, 62, 457, 538) })
+        plate (g, r, Colour (0xffd0ccc3), Colour (0xffb8b3a9));
+
+    // The dark lower strip: TRIP and MASTER.
+    for (const auto& r : { logical (6, 606, 481, 138), logical (494, 606, 500, 138) })
+        plate (g, r, Colour (0xff2a2c30), Colour (0xff1f2023));
+
+    for (const auto& r : { logical (6, 62, 988, 538), logical (6, 606, 988, 138) })
+        for (const auto& c : { juce::Point<float> (r.getX() + 8.0f * s, r.getY() + 8.0f * s),
+                               juce::Point<float> (r.getRight() - 8.0f * s, r.getY() + 8.0f * s),
+                               juce::Point<float> (r.getX() + 8.0f * s, r.getBottom() - 8.0f * s),
+                               juce::Point<float> (r.getRight() - 8.0f * s, r.getBottom() - 8.0f * s) })
+            drawScrew (g, c);
+}
+
+namespace
+{
 bool writePng (const Image& image, const juce::File& file)
 {
     file.deleteFile();
