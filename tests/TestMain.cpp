@@ -3,7 +3,7 @@
 // Its settings start with notifications switched off: a processor that a test
 // builds sends no news request unless the test asks for one.
 
-#include "X11Desktop.h"
+#include "TestDisplay.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +11,35 @@
 
 #include <cstdlib>
 #include <vector>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+Display* testDisplay = nullptr;
+
+// JUCE only looks these atoms up, and a bare X server without a window manager
+// has not made them yet: putting a window on the desktop would then fail.
+void openTestDisplay()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return;
+
+    testDisplay = XOpenDisplay (nullptr);
+    if (testDisplay == nullptr)
+        return;
+
+    XInternAtom (testDisplay, "WM_PROTOCOLS", False);
+    XInternAtom (testDisplay, "WM_STATE", False);
+    XSync (testDisplay, False);
+}
+} // namespace
+
+bool testDisplayAvailable()
+{
+    return testDisplay != nullptr;
+}
 
 int main (int argc, char** argv)
 {
@@ -27,14 +56,14 @@ int main (int argc, char** argv)
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
 
+    // Kept open until the end, so the atoms stay interned.
+    openTestDisplay();
+
     const auto makerSettings = home.getChildFile ("Documents/Mellorvane/Settings/Mellorvane.mvs");
     if (! makerSettings.getParentDirectory().createDirectory().wasOk()
         || ! makerSettings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                             "<MELLORVANE_GLOBAL_SETTINGS MV-pn1=\"0\"/>\r\n"))
         return 1;
-
-    // Lets windows open on a bare X server; tests that need one skip without it.
-    X11Desktop::prepare();
 
     int result = 0;
     {
@@ -43,5 +72,9 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
+
+    if (testDisplay != nullptr)
+        XCloseDisplay (testDisplay);
+
     return result;
 }
