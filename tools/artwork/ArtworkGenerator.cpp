@@ -4,6 +4,7 @@
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
 #include "NotificationIcons.h"
+#include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -321,5 +322,5 @@ int main (int argc, char* argv[])
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
 
-    return writeNotificationIcons (folder, std::cout) ? 0 : 1;
+    return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout) ? 0 : 1;
 }
