@@ -75,8 +75,10 @@ TEST_F (NotificationPanelInWindow, PanelCoversTheWindowHiddenAndHangsFromTheNoti
     EXPECT_EQ (panel().getBounds(), window().getLocalBounds());
     EXPECT_TRUE (panel().isAlwaysOnTop());
     EXPECT_FALSE (panel().isVisible());
-    // In front of everything the window holds.
-    EXPECT_EQ (window().getIndexOfChildComponent (&panel()), window().getNumChildComponents() - 1);
+    // In front of every control; only other always-on-top overlays (the loading veil) may lie above it.
+    const auto panelIndex = window().getIndexOfChildComponent (&panel());
+    for (int i = panelIndex + 1; i < window().getNumChildComponents(); ++i)
+        EXPECT_TRUE (window().getChildComponent (i)->isAlwaysOnTop()) << window().getChildComponent (i)->getName();
 
     EXPECT_EQ (badge().getParentComponent(), &window());
     EXPECT_EQ (badge().getBounds(), juce::Rectangle<int> (909, 10, 11, 16));
