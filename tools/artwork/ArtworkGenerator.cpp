@@ -3,6 +3,7 @@
 // Plain vector drawing with no fonts and no randomness, so the same JUCE build
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
+#include "WidgetArtwork.h"
 #include "ondrel/SharedData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -319,6 +320,9 @@ int main (int argc, char* argv[])
 
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
+
+    if (! drawWidgetArtwork (folder))
+        return 1;
 
     return 0;
 }
