@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+// Last: Xlib's macros (None, Bool, KeyPress...) would clash with the headers above.
+#include <X11/Xlib.h>
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -23,11 +26,28 @@ int main (int argc, char** argv)
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
 
+    // JUCE looks WM_PROTOCOLS and WM_STATE up only when they already exist; on a
+    // bare X server without a window manager they do not, and putting a window
+    // on the desktop then fails. Interning them here, on a connection kept open
+    // for the whole run (atoms live while a client is connected), makes them exist.
+    Display* xDisplay = nullptr;
+    if (std::getenv ("DISPLAY") != nullptr)
+        xDisplay = XOpenDisplay (nullptr);
+    if (xDisplay != nullptr)
+    {
+        XInternAtom (xDisplay, "WM_PROTOCOLS", False);
+        XInternAtom (xDisplay, "WM_STATE", False);
+        XSync (xDisplay, False);
+    }
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInit;
         result = RUN_ALL_TESTS();
     }
+
+    if (xDisplay != nullptr)
+        XCloseDisplay (xDisplay);
 
     home.deleteRecursively();
     return result;
