@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "ClapPluginInstance.h"
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> PluginHost::FixedPlayHead::getPosition() const
 {
@@ -33,6 +34,16 @@ bool PluginHost::load (const juce::File& bundle, juce::String& error)
     {
         error = "no such bundle: " + bundle.getFullPathName();
         return false;
+    }
+
+    if (bundle.hasFileExtension ("clap"))
+    {
+        instance = ClapPluginInstance::load (bundle, error);
+        if (instance == nullptr)
+            return false;
+
+        instance->setPlayHead (&playHead);
+        return true;
     }
 
     juce::OwnedArray<juce::PluginDescription> found;

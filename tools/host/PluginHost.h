@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-// Loads a built plug-in bundle through JUCE's VST3 hosting and drives it the way
-// a DAW does. Used by the tovik-host tool and by the host-level tests.
+// Loads a built plug-in bundle through JUCE's VST3 hosting, or a .clap through our own CLAP
+// host, and drives it the way a DAW does. Used by the tovik-host tool and by the host-level tests.
 class PluginHost
 {
 public:
