@@ -2,6 +2,7 @@
 // fading bubble knob and the typed-entry bubble.
 
 #include "OndrelKnob.h"
+#include "LookAndFeelFont.h"
 
 #include <cmath>
 
@@ -172,9 +173,7 @@ OndrelKnob::OndrelBubbleEditValueKnob::OndrelBubbleEditValueKnob (OndrelKnob& ow
     setVisible (false);
     setWantsKeyboardFocus (true);
 
-    // A plain 14-point face of the knob's look-and-feel.
-    const juce::Font plain (14.0f);
-    editor.setFont (juce::Font (ownerKnob.getLookAndFeel().getTypefaceForFont (plain)).withHeight (14.0f));
+    editor.setFont (LookAndFeelFont::plain (ownerKnob, 14.0f));
     editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff202020));
     editor.setJustification (juce::Justification::centred);
     editor.setText ("0", false);

@@ -3,6 +3,8 @@
 // Its settings start with notifications switched off: a processor that a test
 // builds sends no news request unless the test asks for one.
 
+#include "TestDisplay.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +12,34 @@
 #include <cstdlib>
 #include <vector>
 
-// Last: Xlib's macros (None, Bool, KeyPress...) would clash with the headers above.
 #include <X11/Xlib.h>
+
+namespace
+{
+Display* testDisplay = nullptr;
+
+// JUCE only looks these atoms up, and a bare X server without a window manager
+// has not made them yet: putting a window on the desktop would then fail.
+void openTestDisplay()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return;
+
+    testDisplay = XOpenDisplay (nullptr);
+    if (testDisplay == nullptr)
+        return;
+
+    XInternAtom (testDisplay, "WM_PROTOCOLS", False);
+    XInternAtom (testDisplay, "WM_STATE", False);
+    XSync (testDisplay, False);
+}
+} // namespace
+
+bool testDisplayAvailable()
+{
+    return testDisplay != nullptr;
+}
 
 int main (int argc, char** argv)
 {
@@ -28,25 +56,14 @@ int main (int argc, char** argv)
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
 
+    // Kept open until the end, so the atoms stay interned.
+    openTestDisplay();
+
     const auto makerSettings = home.getChildFile ("Documents/Mellorvane/Settings/Mellorvane.mvs");
     if (! makerSettings.getParentDirectory().createDirectory().wasOk()
         || ! makerSettings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                             "<MELLORVANE_GLOBAL_SETTINGS MV-pn1=\"0\"/>\r\n"))
         return 1;
-
-    // JUCE looks WM_PROTOCOLS and WM_STATE up only when they already exist; on a
-    // bare X server without a window manager they do not, and putting a window
-    // on the desktop then fails. Interning them here, on a connection kept open
-    // for the whole run (atoms live while a client is connected), makes them exist.
-    Display* xDisplay = nullptr;
-    if (std::getenv ("DISPLAY") != nullptr)
-        xDisplay = XOpenDisplay (nullptr);
-    if (xDisplay != nullptr)
-    {
-        XInternAtom (xDisplay, "WM_PROTOCOLS", False);
-        XInternAtom (xDisplay, "WM_STATE", False);
-        XSync (xDisplay, False);
-    }
 
     int result = 0;
     {
@@ -54,9 +71,10 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    if (xDisplay != nullptr)
-        XCloseDisplay (xDisplay);
-
     home.deleteRecursively();
+
+    if (testDisplay != nullptr)
+        XCloseDisplay (testDisplay);
+
     return result;
 }

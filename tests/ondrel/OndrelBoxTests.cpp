@@ -87,7 +87,7 @@ TEST_F (BoxTest, DoesNotFollowWhileClickedOrOpenNorJustAfterClosing)
     setIndex (3.0f);
     box.syncFromParameter();
     EXPECT_EQ (box.getSelectedId(), 2) << "followed while the list was open";
-    harness::pump (200);
+    widgettest::pumpMessages (200);
     box.syncFromParameter();
     EXPECT_EQ (box.getSelectedId(), 2) << "followed while the list was open";
 

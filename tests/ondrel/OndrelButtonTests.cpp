@@ -65,7 +65,7 @@ TEST_F (ButtonTest, ActionButtonShowsItsOnPictureUntilShortlyAfterRelease)
     render (*window, "button-action-pressed");
 
     // Held: the picture stays on, no timer runs.
-    harness::pump (150);
+    widgettest::pumpMessages (150);
     EXPECT_EQ (shown(), onColour);
 
     mouse.release();
@@ -134,7 +134,7 @@ TEST_F (ButtonTest, PressRoutesByButtonsAndCtrlWithLeftHandedSwap)
         Mouse (b).click ({ 5.0f, 5.0f }, c.mods);
         EXPECT_EQ (b.getToggleState(), c.flips) << c.name;
         EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.menu) << c.name;
-        harness::pump (10);
+        widgettest::pumpMessages (10);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F (ButtonTest, WheelOverAnActionButtonFiresOnUpAndAgainOnDown)
     Mouse mouse (button);
     mouse.wheel (0.2f);
     EXPECT_EQ (listener.clicks, 1);
-    harness::pump (200);
+    widgettest::pumpMessages (200);
     EXPECT_EQ (shown(), onColour) << "no timer after a wheel movement";
     mouse.wheel (-0.2f);
     EXPECT_EQ (listener.clicks, 2);

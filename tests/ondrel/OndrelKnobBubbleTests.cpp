@@ -201,7 +201,7 @@ protected:
     {
         editor().setText (text, true);
         editor().keyPressed (key);
-        harness::pump (30);
+        widgettest::pumpMessages (30);
     }
 };
 

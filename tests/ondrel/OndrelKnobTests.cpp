@@ -113,7 +113,7 @@ TEST_F (KnobTest, WheelStepsADiscreteParameterOneChoicePerNotchAndWraps)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) c.from));
         k.syncFromParameter();
         Mouse (k).wheel (c.deltaY, c.deltaY == 0.0f ? 0.5f : 0.0f, c.reversed);
-        harness::pump (10);
+        widgettest::pumpMessages (10);
 
         EXPECT_EQ (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())), c.to) << c.name;
     }
@@ -131,7 +131,7 @@ TEST_F (KnobTest, DragReachesTheHostAsOneGestureAroundItsValues)
     for (int i = 1; i <= 10; ++i)
         mouse.drag (centre().translated (0.0f, (float) -5 * i)); // up raises the value
     mouse.release();
-    harness::pump (20);
+    widgettest::pumpMessages (20);
 
     EXPECT_EQ (host.shape(), "begin value end");
     EXPECT_NEAR (processor->mixParam->getValue(), 0.2f + 50.0f / 250.0f, 1.0e-4f);
@@ -179,7 +179,7 @@ TEST_F (KnobTest, PressRoutesByButtonsAndKeysWithLeftHandedSwap)
             seen = "drag";
 
         EXPECT_EQ (seen, juce::String (c.expect)) << c.name;
-        harness::pump (10);
+        widgettest::pumpMessages (10);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F (KnobTest, DragAfterAPressTheSliderNeverSawDoesNotMoveTheKnob)
         mouse.drag ({ 20.0f, 10.0f });
         mouse.release();
         juce::PopupMenu::dismissAllActiveMenus();
-        harness::pump (10);
+        widgettest::pumpMessages (10);
 
         const auto before = k.getValue();
         ASSERT_NEAR (before, 0.38, 1.0e-9) << c.name;
@@ -218,7 +218,7 @@ TEST_F (KnobTest, DragAfterAPressTheSliderNeverSawDoesNotMoveTheKnob)
         mouse.drag ({ 35.0f, 0.0f });
         mouse.release();
         juce::PopupMenu::dismissAllActiveMenus();
-        harness::pump (20);
+        widgettest::pumpMessages (20);
 
         EXPECT_EQ (k.getValue(), afterPress) << c.name;
         // Only the Alt reset reaches the host, as one gesture of its own.

@@ -237,7 +237,7 @@ TEST_F (LockMenuTest, ResultsSendTheirMessagesAndLockAllLeavesTheSendersOwnFlag)
             listener.messages.clear();
             c.answer (c.firstId + s.offset);
             ASSERT_TRUE (harness::pumpUntil ([this] { return ! listener.messages.isEmpty(); })) << c.name << " " << s.message;
-            harness::pump (10);
+            widgettest::pumpMessages (10);
             EXPECT_EQ (listener.messages.joinIntoString (","), s.message) << c.name;
             EXPECT_EQ (c.locked(), s.lockedAfter) << c.name << " after " << s.message;
         }
@@ -269,6 +269,6 @@ TEST_F (LockMenuTest, AWidgetDeletedWhileItsMenuIsOpenDropsTheResult)
         menu->keyPressed (juce::KeyPress (down));
         menu->keyPressed (juce::KeyPress (enter));
     }
-    harness::pump (50);
+    widgettest::pumpMessages (50);
     EXPECT_TRUE (listener.messages.isEmpty());
 }

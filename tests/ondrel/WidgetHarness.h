@@ -6,6 +6,8 @@
 // widget's handlers, a listener that does with the widget's notifications
 // what the plug-in window does, and a host's view of the parameters.
 
+#include "TestDisplay.h"
+#include "WidgetTestSupport.h"
 #include "engine/TovikInput.h"
 #include "ondrel/OndrelLookAndFeel.h"
 
@@ -19,25 +21,8 @@
 #include <optional>
 #include <vector>
 
-namespace juce
-{
-// The message loop's own step (juce_events); modal loops are off in this build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace harness
 {
-
-// Runs the message loop: timers, asynchronous calls, action and change messages.
-inline void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
-}
 
 // Runs the message loop until the condition holds; false when it never did.
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
@@ -51,11 +36,6 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
             juce::Thread::sleep (1);
     }
     return true;
-}
-
-inline bool displayAvailable()
-{
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
 // While it lives, the real-time modifier state (mouse buttons from the X
@@ -289,7 +269,7 @@ class WidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! displayAvailable())
+        if (! testDisplayAvailable())
             GTEST_SKIP() << "no X display";
 
         processor = std::make_unique<TovikInput>();
@@ -303,13 +283,13 @@ protected:
         // Focused, so the process counts as in front: menus close at once otherwise.
         window->toFront (true);
         pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 1000);
-        pump (20);
+        widgettest::pumpMessages (20);
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (20);
+        widgettest::pumpMessages (20);
         if (window != nullptr)
         {
             window->setLookAndFeel (nullptr);
@@ -318,16 +298,11 @@ protected:
         processor.reset();
     }
 
-    // The window's pixels as a PNG under the build folder, for people to look at.
-    static juce::Image render (juce::Component& component, const juce::String& name, float scale = 2.0f)
+    // The window's pixels, at twice the size, also saved as a PNG for people to look at.
+    static juce::Image render (juce::Component& component, const juce::String& name)
     {
-        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-        const auto folder = juce::File (TOVIK_TEST_OUTPUT_DIR).getChildFile ("ondrel");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f);
+        widgettest::savePicture (image, name);
         return image;
     }
 
