@@ -1,3 +1,4 @@
+#include "HostTool.h"
 #include "TestSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -18,28 +19,13 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
     return b;
 }
 
-juce::String runTool (const juce::StringArray& args, int& exitCode)
-{
-    juce::ChildProcess child;
-    juce::StringArray command { TOVIK_HOST_TOOL };
-    command.addArray (args);
-    if (! child.start (command))
-    {
-        exitCode = -1;
-        return {};
-    }
-    auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    exitCode = (int) child.getExitCode();
-    return output;
-}
 } // namespace
 
 TEST (RenderTool, DefaultSignalPassesUnchangedAtDefaults)
 {
     const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("render", ".wav");
     int exitCode = 0;
-    const auto printed = runTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--rate", "48000", "--block", "333" }, exitCode);
+    const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--rate", "48000", "--block", "333" }, exitCode);
     ASSERT_EQ (exitCode, 0) << printed;
     EXPECT_TRUE (printed.contains ("latency: 0")) << printed;
 
@@ -64,11 +50,11 @@ TEST (RenderTool, RefusesUnknownParametersAndBadArguments)
 {
     const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("render", ".wav");
     int exitCode = 0;
-    runTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--set", "NoSuchThing=1" }, exitCode);
+    runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--set", "NoSuchThing=1" }, exitCode);
     EXPECT_EQ (exitCode, 1);
-    runTool ({ "render", TOVIK_VST3_BUNDLE }, exitCode);
+    runHostTool ({ "render", TOVIK_VST3_BUNDLE }, exitCode);
     EXPECT_EQ (exitCode, 2);
-    runTool ({ "info", "/nonexistent/Tovik.vst3" }, exitCode);
+    runHostTool ({ "info", "/nonexistent/Tovik.vst3" }, exitCode);
     EXPECT_EQ (exitCode, 1);
     out.deleteFile();
 }
@@ -76,7 +62,7 @@ TEST (RenderTool, RefusesUnknownParametersAndBadArguments)
 TEST (RenderTool, InfoListsTheParameters)
 {
     int exitCode = 0;
-    const auto printed = runTool ({ "info", TOVIK_VST3_BUNDLE }, exitCode);
+    const auto printed = runHostTool ({ "info", TOVIK_VST3_BUNDLE }, exitCode);
     ASSERT_EQ (exitCode, 0);
     EXPECT_TRUE (printed.contains ("name: Tovik"));
     EXPECT_TRUE (printed.contains ("layouts: 1->1 1->2 2->2\n")) << printed;

@@ -4,6 +4,7 @@
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
 #include "WidgetArtwork.h"
+#include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -324,5 +325,5 @@ int main (int argc, char* argv[])
     if (! drawWidgetArtwork (folder))
         return 1;
 
-    return 0;
+    return writeWindowArtwork (folder, std::cout) ? 0 : 1;
 }

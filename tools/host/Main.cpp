@@ -2,11 +2,14 @@
 
 #include "PluginHost.h"
 #include "TestSignal.h"
+#include "X11Desktop.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -14,7 +17,8 @@ int usage()
 {
     std::cerr << "usage:\n"
                  "  tovik-host info BUNDLE\n"
-                 "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n";
+                 "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n"
+                 "  tovik-host snapshot BUNDLE OUT.png [--scale S] [--set ID=TEXT]... [--state FILE]\n";
     return 2;
 }
 
@@ -50,32 +54,78 @@ int info (PluginHost& host)
     return 0;
 }
 
-int render (PluginHost& host, const juce::StringArray& args)
+// A command's files and options: --set (repeatable), --state and the numeric
+// options the command names.
+struct Arguments
 {
-    juce::StringArray files;
-    juce::StringArray sets;
+    juce::StringArray files, sets;
     juce::String stateFile;
-    double rate = 48000.0;
-    int block = 512;
+    juce::StringPairArray numbers;
+    bool valid = true;
 
-    for (int i = 0; i < args.size(); ++i)
+    static Arguments parse (const juce::StringArray& args, const juce::StringArray& numberOptions)
     {
-        const auto& a = args[i];
-        if (a == "--set" && i + 1 < args.size())
-            sets.add (args[++i]);
-        else if (a == "--state" && i + 1 < args.size())
-            stateFile = args[++i];
-        else if (a == "--rate" && i + 1 < args.size())
-            rate = args[++i].getDoubleValue();
-        else if (a == "--block" && i + 1 < args.size())
-            block = args[++i].getIntValue();
-        else if (a.startsWith ("--"))
-            return usage();
-        else
-            files.add (a);
+        Arguments result;
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& a = args[i];
+            const auto hasValue = i + 1 < args.size();
+            if (a == "--set" && hasValue)
+                result.sets.add (args[++i]);
+            else if (a == "--state" && hasValue)
+                result.stateFile = args[++i];
+            else if (numberOptions.contains (a) && hasValue)
+                result.numbers.set (a, args[++i]);
+            else if (a.startsWith ("--"))
+                result.valid = false;
+            else
+                result.files.add (a);
+        }
+        return result;
     }
 
-    if (files.isEmpty() || files.size() > 2 || rate <= 0.0 || block < 1)
+    double number (const juce::String& option, double fallback) const
+    {
+        return numbers.containsKey (option) ? numbers[option].getDoubleValue() : fallback;
+    }
+};
+
+// Loads a saved state, then sets parameters from their display texts, as a session would.
+bool applySetup (PluginHost& host, const juce::String& stateFile, const juce::StringArray& sets)
+{
+    if (stateFile.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
+        {
+            std::cerr << "cannot read " << stateFile << "\n";
+            return false;
+        }
+        host.setState (state);
+    }
+
+    for (const auto& s : sets)
+    {
+        const auto id = s.upToFirstOccurrenceOf ("=", false, false);
+        const auto text = s.fromFirstOccurrenceOf ("=", false, false);
+        if (! host.setParameterText (id, text))
+        {
+            std::cerr << "no parameter " << id << "\n";
+            return false;
+        }
+    }
+
+    return true;
+}
+
+int render (PluginHost& host, const juce::StringArray& args)
+{
+    const auto a = Arguments::parse (args, { "--rate", "--block" });
+    const auto& files = a.files;
+    auto rate = a.number ("--rate", 48000.0);
+    const auto block = (int) a.number ("--block", 512.0);
+
+    if (! a.valid || files.isEmpty() || files.size() > 2 || rate <= 0.0 || block < 1)
         return usage();
 
     juce::AudioBuffer<float> input;
@@ -106,27 +156,8 @@ int render (PluginHost& host, const juce::StringArray& args)
         return 1;
     }
 
-    if (stateFile.isNotEmpty())
-    {
-        juce::MemoryBlock state;
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
-        {
-            std::cerr << "cannot read " << stateFile << "\n";
-            return 1;
-        }
-        host.setState (state);
-    }
-
-    for (const auto& s : sets)
-    {
-        const auto id = s.upToFirstOccurrenceOf ("=", false, false);
-        const auto text = s.fromFirstOccurrenceOf ("=", false, false);
-        if (! host.setParameterText (id, text))
-        {
-            std::cerr << "no parameter " << id << "\n";
-            return 1;
-        }
-    }
+    if (! applySetup (host, a.stateFile, a.sets))
+        return 1;
 
     host.prepare (rate, block);
     const auto output = host.process (input, block);
@@ -151,10 +182,80 @@ int render (PluginHost& host, const juce::StringArray& args)
     std::cout << "latency: " << host.getLatencySamples() << "\n";
     return 0;
 }
+// Opens the editor in a real window while audio runs, lets its timers work for a
+// while and writes what the screen shows of it.
+int snapshot (PluginHost& host, const juce::StringArray& args)
+{
+    const auto a = Arguments::parse (args, { "--scale" });
+    const auto scale = a.number ("--scale", 0.0);
+
+    if (! a.valid || a.files.size() != 1 || (scale != 0.0 && (scale < 0.5 || scale > 2.0)))
+        return usage();
+
+    if (! host.setLayout (2, 2) || ! applySetup (host, a.stateFile, a.sets))
+        return 1;
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    host.prepare (rate, block);
+
+    auto* editor = host.openEditor();
+    if (editor == nullptr)
+    {
+        std::cerr << "cannot open the editor (is there a display?)\n";
+        return 1;
+    }
+
+    PluginHost::pumpMessages (300);
+    if (scale != 0.0)
+    {
+        editor->setSize (juce::roundToInt (1000.0 * scale), juce::roundToInt (750.0 * scale));
+        PluginHost::pumpMessages (300);
+    }
+
+    // Audio runs meanwhile, so the meters show a level; the window's one-shot lock
+    // synchronisation comes a second after it opened.
+    std::atomic<bool> running { true };
+    std::thread audio ([&host, &running]
+    {
+        const auto signal = TestSignal::make (rate);
+        juce::AudioBuffer<float> chunk (2, block);
+        for (int start = 0; running; start = (start + block) % (signal.getNumSamples() - block))
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                chunk.copyFrom (ch, 0, signal, ch, start, block);
+            host.process (chunk, block);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    });
+
+    PluginHost::pumpMessages (1400);
+    running = false;
+    audio.join();
+    PluginHost::pumpMessages (100);
+
+    const auto picture = X11Desktop::capture (editor->getScreenBounds());
+    host.closeEditor();
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+    outFile.deleteFile();
+    juce::FileOutputStream out (outFile);
+    juce::PNGImageFormat png;
+    if (! picture.isValid() || ! out.openedOk() || ! png.writeImageToStream (picture, out))
+    {
+        std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << "size: " << picture.getWidth() << "x" << picture.getHeight() << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // Before JUCE opens its own connection to the display.
+    X11Desktop::prepare();
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     juce::StringArray args;
@@ -180,6 +281,9 @@ int main (int argc, char* argv[])
 
     if (command == "render")
         return render (host, juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (command == "snapshot")
+        return snapshot (host, juce::StringArray (args.begin() + 2, args.size() - 2));
 
     return usage();
 }
