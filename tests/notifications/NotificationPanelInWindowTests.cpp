@@ -2,6 +2,7 @@
 #include "editor/EditorFixture.h"
 #include "ondrel/LinkLauncher.h"
 #include "ondrel/WidgetTestSupport.h"
+#include "TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -179,5 +180,31 @@ TEST_F (NotificationPanelInWindow, AClickOnTheDarkenedWindowClosesThePanel)
     auto* target = window().getComponentAt (juce::Point<int> (300, 500));
     ASSERT_EQ (target, &panel());
     target->mouseDown (widgettest::pressOn (*target, { 300.0f, 500.0f }));
+    EXPECT_FALSE (panel().isVisible());
+}
+
+TEST_F (NotificationPanelInWindow, ClosingTheEditorWhileThePanelFadesOutIsSafe)
+{
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "needs an X display";
+
+    auto& shownEditor = openEditor();
+    shownEditor.setTopLeftPosition (0, 0);
+    shownEditor.addToDesktop (0);
+    shownEditor.setVisible (true);
+    News::setNotificationsSwitch (true);
+    window().openNotifications();
+    ASSERT_TRUE (fadedIn());
+    ASSERT_TRUE (panel().isShowing());
+
+    // On screen the fade-out runs on a stand-in in the window; the host may close the editor mid-fade.
+    const auto children = window().getNumChildComponents();
+    window().notificationWindow.hidePanel();
+    EXPECT_FALSE (panel().isVisible());
+    ASSERT_EQ (window().getNumChildComponents(), children + 1) << "the fading stand-in";
+    closeEditor();
+    EditorFixture::pump (100);
+
+    openEditor();
     EXPECT_FALSE (panel().isVisible());
 }
