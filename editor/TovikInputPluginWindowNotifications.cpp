@@ -1,5 +1,8 @@
-// The notification panel's button. A placeholder until the panel is built.
+// The notification panel's button and the unread badge. Placeholders until the
+// panel is built.
 
 #include "TovikInputPluginWindow.h"
 
 void TovikInputPluginWindow::openNotifications() {}
+bool TovikInputPluginWindow::isNotificationPanelShowing() const { return false; }
+void TovikInputPluginWindow::syncNotificationBadge() {}
