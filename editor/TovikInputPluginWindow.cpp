@@ -36,6 +36,8 @@ TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor&
 
     // Added last, so they lie in front of every control; the veil frontmost.
     placeAboutOverlay();
+    addChildComponent (notificationWindow);
+    notificationWindow.setBounds (getLocalBounds());
     addChildComponent (loadingOverlay);
     loadingOverlay.setBounds (getLocalBounds());
     loadingOverlay.setAlwaysOnTop (true);

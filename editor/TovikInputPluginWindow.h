@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/GlobalSettings.h"
+#include "notifications/NotificationWindow.h"
 #include "ondrel/ComboboxSubmenu.h"
 #include "ondrel/LoadingOverlay.h"
 #include "ondrel/OndrelBox.h"
@@ -9,6 +10,7 @@
 #include "ondrel/OndrelLabel.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/OndrelTopBox.h"
+#include "ondrel/OndrelTopNotificationAmount.h"
 #include "ondrel/RoundedBox.h"
 #include "ondrel/RoundedBoxBack.h"
 #include "ondrel/RoundedBoxFront.h"
@@ -108,8 +110,8 @@ public:
     void storeParameterLocks();
 
     // Hooks into the parts that sit in the window but are built on their own:
-    // the Trip box, the routing strip, the About overlay and the notification
-    // panel. Each does nothing until its part is in.
+    // the Trip box, the routing strip and the About overlay. Each does nothing
+    // until its part is in.
     void placeTripBox();
     void refreshTripBox();
     void onTripBoxChanged (juce::ChangeBroadcaster* source);
@@ -117,7 +119,11 @@ public:
     void refreshRoutingStrip();
     void followModuleOrder();
     void placeAboutOverlay();
+
     bool isNotificationPanelShowing() const;
+    // The unread badge and the panel's anchor at the Notifications button, part of the top bar.
+    void buildNotificationBadge();
+    // The badge follows the news client's unread count, which its thread may raise at any time.
     void syncNotificationBadge();
 
     static constexpr int refreshTimerId = 0, lockSyncTimerId = 1;
@@ -132,6 +138,7 @@ public:
     static inline const juce::Rectangle<int> tripBoxArea { 44, 631, 94, 59 };
 
     ondrel::LoadingOverlay loadingOverlay;
+    ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     juce::PopupMenu linksMenu;
     juce::PopupMenu optionsMenu;
@@ -147,6 +154,7 @@ public:
     juce::Label productLabel;
     std::unique_ptr<juce::Drawable> logo;
     ondrel::OndrelTopBox presetGroupBox, rightGroupBox;
+    ondrel::OndrelTopNotificationAmount notificationBadge;
     ondrel::ComboboxSubmenu presetBox;
     ondrel::OndrelButton logoButton;
     ondrel::OndrelButton prevPresetButton, nextPresetButton, savePresetButton, deletePresetButton;

@@ -66,6 +66,7 @@ void TovikInputPluginWindow::buildTopBarButtons()
                     [this] { openNotifications(); });
     // It shows whether the panel is open; the refresh keeps it so.
     notificationsButton.setClickingTogglesState (true);
+    buildNotificationBadge();
 
     placeTopButton (optionsButton, "Options", optionsOffImage, optionsOnImage, 927, 13, [this] { showOptionsMenu(); });
 
