@@ -26,6 +26,15 @@ public:
         return folded;
     }
 
+    // What one gesture on a parameter looks like, its values folded.
+    static juce::StringArray gesture (const juce::String& parameterName)
+    {
+        juce::StringArray events;
+        for (const auto* what : { "begin ", "set ", "end " })
+            events.add (what + parameterName);
+        return events;
+    }
+
     int count (const juce::String& event) const
     {
         int n = 0;

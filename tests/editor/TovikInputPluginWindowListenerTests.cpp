@@ -13,7 +13,7 @@ TEST_F (PluginWindowListeners, AKnobDragIsOneGestureAroundItsValues)
     const auto before = processor->volumeParam->getValue();
     windowtest::dragUp (w.volumeKnob, 60, 6);
 
-    EXPECT_EQ (host.foldedFor ("Volume"), juce::StringArray ({ "begin Volume", "set Volume", "end Volume" })) << host.events.joinIntoString (", ");
+    EXPECT_EQ (host.foldedFor ("Volume"), HostRecorder::gesture ("Volume")) << host.events.joinIntoString (", ");
     EXPECT_GE (host.count ("set Volume"), 2);
     EXPECT_GT (processor->volumeParam->getValue(), before);
     EXPECT_FLOAT_EQ (processor->volumeParam->getValue(), (float) w.volumeKnob.getValue());
@@ -31,12 +31,12 @@ TEST_F (PluginWindowListeners, AChangeOutsideADragStillReachesTheHostInAGesture)
     wheel.deltaY = 0.25f;
     w.gainKnob.mouseWheelMove (windowtest::mouseAt (w.gainKnob, { 70.0f, 70.0f }, { 70.0f, 70.0f }), wheel);
     EXPECT_EQ (processor->gainParam->getIndex(), 1);
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin Gain", "set Gain", "end Gain" }));
+    EXPECT_EQ (host.events, HostRecorder::gesture ("Gain"));
 
     // A value set with notification, as the randomizer does.
     host.events.clear();
     w.mixKnob.setKnobValue (0.3, juce::sendNotificationSync);
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin Mix", "set Mix", "end Mix" }));
+    EXPECT_EQ (host.events, HostRecorder::gesture ("Mix"));
     EXPECT_FLOAT_EQ (processor->mixParam->getValue(), 0.3f);
 
     // A value typed into the knob's entry bubble.
@@ -46,7 +46,7 @@ TEST_F (PluginWindowListeners, AChangeOutsideADragStillReachesTheHostInAGesture)
     auto& entry = *w.outputKnob.editBubble;
     entry.editor.setText ("-6", false);
     entry.textEditorReturnKeyPressed (entry.editor);
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin Output", "set Output", "end Output" }));
+    EXPECT_EQ (host.events, HostRecorder::gesture ("Output"));
     EXPECT_TRUE (processor->outputParam->getText (processor->outputParam->getValue(), 12).startsWith ("-6"))
         << processor->outputParam->getText (processor->outputParam->getValue(), 12);
 }
@@ -65,13 +65,13 @@ TEST_F (PluginWindowListeners, SwitchesAndTheOversamplingBoxSetTheirParameterInA
 
         button->triggerClick();
         ASSERT_TRUE (pumpUntil ([&host] { return host.events.size() >= 3; }, 5000)) << name;
-        EXPECT_EQ (host.events, juce::StringArray ({ "begin " + name, "set " + name, "end " + name })) << name;
+        EXPECT_EQ (host.events, HostRecorder::gesture (name)) << name;
         EXPECT_EQ (button->linkedParameter->getValue() >= 0.5f, ! wasOn) << name;
     }
 
     host.events.clear();
     w.oversamplingBox.setSelectedId (4, juce::sendNotificationSync);
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin Oversample", "set Oversample", "end Oversample" }));
+    EXPECT_EQ (host.events, HostRecorder::gesture ("Oversample"));
     EXPECT_EQ (processor->oversampleParam->getIndex(), 3);
 
     // Action buttons without a parameter tell the host nothing.

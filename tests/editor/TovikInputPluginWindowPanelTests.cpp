@@ -240,7 +240,7 @@ TEST_F (PluginWindowPanel, AStepLabelClickSetsItsStepInAGestureAndLightsUpOnTheN
         label.mouseDown (widgettest::pressOn (label, { 5.0f, 5.0f }));
 
         EXPECT_EQ (dynamic_cast<ondrel::OndrelParameterChoice*> (c.parameter)->getIndex(), c.step) << label.getText();
-        EXPECT_EQ (host.events, juce::StringArray ({ "begin " + name, "set " + name, "end " + name })) << label.getText();
+        EXPECT_EQ (host.events, HostRecorder::gesture (name)) << label.getText();
 
         w.refresh();
         for (int i = 0; i < c.count; ++i)
@@ -304,7 +304,7 @@ TEST_F (PluginWindowPanel, OversamplingToggleFollowsTheParameterNotTheAppliedSet
     ASSERT_EQ (oversample->getIndex(), 0);
     click();
     EXPECT_EQ (oversample->getIndex(), 3) << "first time on: 8X";
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin Oversample", "set Oversample", "end Oversample" }));
+    EXPECT_EQ (host.events, HostRecorder::gesture ("Oversample"));
     host.events.clear();
     click();
     EXPECT_EQ (oversample->getIndex(), 0);

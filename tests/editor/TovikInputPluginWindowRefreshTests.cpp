@@ -31,7 +31,7 @@ TEST_F (PluginWindowRefresh, ControlsFollowWhatTheHostSetsOnTheNextTick)
     EXPECT_FLOAT_EQ ((float) w.mixKnob.getValue(), 0.25f);
     EXPECT_FALSE (w.compressorEnableButton.getToggleState());
     EXPECT_TRUE (w.softClipButton.getToggleState());
-    EXPECT_FLOAT_EQ ((float) w.highPassFrequencyKnob.getValue(), p.highPassFrequencyParam->getValue());
+    EXPECT_EQ (w.stepLabels[14 + 4]->findColour (juce::Label::textColourId), juce::Colour (0xffffac5c)) << "its step lights up";
 
     setPosition (p.bypassParam, 0.0f);
     w.refresh();
@@ -132,8 +132,10 @@ TEST_F (PluginWindowRefresh, LocksOfTheStateReachTheControlsASecondAfterOpening)
     EXPECT_TRUE (w.oversamplingBox.locked) << "the box follows the list too";
     EXPECT_TRUE (w.oversamplingBox.lockIcon.isVisible());
     for (auto* knob : w.knobs)
+    {
         if (knob != &w.gainKnob)
             EXPECT_FALSE (knob->locked) << knob->parameterName;
+    }
     EXPECT_FALSE (w.compressorEnableButton.locked);
     EXPECT_FALSE (w.isTimerRunning (TovikInputPluginWindow::lockSyncTimerId)) << "it runs once";
 }

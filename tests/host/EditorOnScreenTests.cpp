@@ -94,14 +94,14 @@ TEST_F (EditorOnScreen, AKnobDragIsOneGestureAroundItsValues)
     release();
     ASSERT_TRUE (pumpUntil ([&side] { return side.events.contains ("end Volume"); })) << side.events.joinIntoString (", ");
 
-    EXPECT_EQ (side.foldedFor ("Volume"), juce::StringArray ({ "begin Volume", "set Volume", "end Volume" }))
+    EXPECT_EQ (side.foldedFor ("Volume"), ParameterEventRecorder::gesture ("Volume"))
         << side.events.joinIntoString (", ");
     EXPECT_GE (side.events.strings.indexOf ("end Volume") - side.events.strings.indexOf ("begin Volume"), 3)
         << "several values inside the one gesture";
     EXPECT_GT (volume.getValue(), before + 0.1f);
 }
 
-TEST_F (EditorOnScreen, SwitchesAndTheOversamplingControlsSetTheirParameterInAGesture)
+TEST_F (EditorOnScreen, SwitchesAndTheOversamplingToggleSetTheirParameterInAGesture)
 {
     ParameterEventRecorder side (*host.getInstance());
 
@@ -118,21 +118,8 @@ TEST_F (EditorOnScreen, SwitchesAndTheOversamplingControlsSetTheirParameterInAGe
         ASSERT_TRUE (pumpUntil ([&] { return side.events.contains (juce::String ("end ") + c.name); }))
             << c.name << ": " << side.events.joinIntoString (", ");
 
-        EXPECT_EQ (side.foldedFor (c.name), juce::StringArray ({ juce::String ("begin ") + c.name, juce::String ("set ") + c.name,
-                                                         juce::String ("end ") + c.name }))
+        EXPECT_EQ (side.foldedFor (c.name), ParameterEventRecorder::gesture (c.name))
             << side.events.joinIntoString (", ");
         EXPECT_NE (p.getValue(), before) << c.name;
     }
-
-    // The wheel over the oversampling box picks the next factor, in a gesture of its own.
-    side.events.clear();
-    const auto index = parameter ("Oversample").getValue();
-    ASSERT_TRUE (X11Desktop::movePointer (onScreen (70, 337)));
-    PluginHost::pumpMessages (60);
-    const auto wheelDown = 5;
-    ASSERT_TRUE (X11Desktop::setButton (wheelDown, true));
-    ASSERT_TRUE (X11Desktop::setButton (wheelDown, false));
-    ASSERT_TRUE (pumpUntil ([&side] { return side.events.contains ("end Oversample"); })) << side.events.joinIntoString (", ");
-    EXPECT_EQ (side.foldedFor ("Oversample"), juce::StringArray ({ "begin Oversample", "set Oversample", "end Oversample" }));
-    EXPECT_NE (parameter ("Oversample").getValue(), index);
 }

@@ -182,6 +182,17 @@ int render (PluginHost& host, const juce::StringArray& args)
     std::cout << "latency: " << host.getLatencySamples() << "\n";
     return 0;
 }
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 // Opens the editor in a real window while audio runs, lets its timers work for a
 // while and writes what the screen shows of it.
 int snapshot (PluginHost& host, const juce::StringArray& args)
@@ -232,9 +243,17 @@ int snapshot (PluginHost& host, const juce::StringArray& args)
     PluginHost::pumpMessages (1400);
     running = false;
     audio.join();
-    PluginHost::pumpMessages (100);
-
-    const auto picture = X11Desktop::capture (editor->getScreenBounds());
+    // A busy machine may still be drawing the window: take the picture once two
+    // captures in a row agree (the meters hold still without audio).
+    auto picture = X11Desktop::capture (editor->getScreenBounds());
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        PluginHost::pumpMessages (100);
+        const auto next = X11Desktop::capture (editor->getScreenBounds());
+        if (sameImage (picture, next))
+            break;
+        picture = next;
+    }
     host.closeEditor();
 
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
