@@ -88,7 +88,7 @@ const std::vector<Place>& editorPlaces()
         { "case plate", [] (const juce::Image& i) { return i.getPixelAt (360, 540).getBrightness() > 0.3f; } },
         { "tape label", [] (const juce::Image& i)
           {
-              const auto tape = i.getPixelAt (897, 185);
+              const auto tape = i.getPixelAt (873, 185);
               return tape.getRed() > tape.getBlue() + 20;
           } },
     };
