@@ -275,6 +275,7 @@ namespace Extension
     constexpr const char* timerSupport = "clap.timer-support";
     constexpr const char* threadCheck = "clap.thread-check";
     constexpr const char* gui = "clap.gui";
+    constexpr const char* posixFdSupport = "clap.posix-fd-support";
 }
 
 struct PluginState
@@ -487,6 +488,89 @@ struct HostThreadCheck
 };
 
 //==============================================================================
+// Window system names; a window's api points at one of these texts (compare by content).
+namespace WindowApi
+{
+    constexpr const char* win32 = "win32";
+    constexpr const char* cocoa = "cocoa";
+    constexpr const char* x11 = "x11";     // sizes in physical pixels
+    constexpr const char* wayland = "wayland";
+}
+
+struct Window
+{
+    const char* api;
+    union
+    {
+        void* cocoa;
+        unsigned long x11; // the X11 window id
+        void* win32;
+        void* ptr;
+    };
+};
+
+struct GuiResizeHints
+{
+    bool canResizeHorizontally;
+    bool canResizeVertically;
+    bool preserveAspectRatio; // when resizable both ways
+    std::uint32_t aspectRatioWidth;
+    std::uint32_t aspectRatioHeight;
+};
+
+// Every call on the main thread. An embedded window goes: create, (set_scale), get_size,
+// set_parent, show ... hide, destroy; floating windows use set_transient and suggest_title instead.
+struct PluginGui
+{
+    bool (*isApiSupported) (const Plugin*, const char* api, bool isFloating);
+    bool (*getPreferredApi) (const Plugin*, const char** api, bool* isFloating); // api: one of WindowApi's pointers
+    bool (*create) (const Plugin*, const char* api, bool isFloating);
+    void (*destroy) (const Plugin*);
+    bool (*setScale) (const Plugin*, double scale); // false: ignored, the plug-in asks the system itself
+    bool (*getSize) (const Plugin*, std::uint32_t* width, std::uint32_t* height);
+    bool (*canResize) (const Plugin*);
+    bool (*getResizeHints) (const Plugin*, GuiResizeHints* hints);
+    bool (*adjustSize) (const Plugin*, std::uint32_t* width, std::uint32_t* height); // closest usable size fitting in
+    bool (*setSize) (const Plugin*, std::uint32_t width, std::uint32_t height);
+    bool (*setParent) (const Plugin*, const Window* window);
+    bool (*setTransient) (const Plugin*, const Window* window);
+    void (*suggestTitle) (const Plugin*, const char* title);
+    bool (*show) (const Plugin*);
+    bool (*hide) (const Plugin*);
+};
+
+struct HostGui
+{
+    void (*resizeHintsChanged) (const Host*);                                        // thread-safe, embedded
+    // True when the host took the new size; off the main thread only that it will try.
+    bool (*requestResize) (const Host*, std::uint32_t width, std::uint32_t height);  // thread-safe, embedded
+    bool (*requestShow) (const Host*);                                               // thread-safe
+    bool (*requestHide) (const Host*);                                               // thread-safe
+    void (*closed) (const Host*, bool wasDestroyed);                                 // thread-safe, floating
+};
+
+//==============================================================================
+// The plug-in's file descriptors in the host's own poll loop (level-triggered).
+namespace PosixFdFlag
+{
+    constexpr std::uint32_t read = 1u << 0;
+    constexpr std::uint32_t write = 1u << 1;
+    constexpr std::uint32_t error = 1u << 2;
+}
+
+struct PluginPosixFdSupport
+{
+    void (*onFd) (const Plugin*, int fd, std::uint32_t flags); // main
+};
+
+struct HostPosixFdSupport
+{
+    bool (*registerFd) (const Host*, int fd, std::uint32_t flags); // main
+    bool (*modifyFd) (const Host*, int fd, std::uint32_t flags);   // main
+    bool (*unregisterFd) (const Host*, int fd);                    // main
+};
+
+//==============================================================================
 // 64-bit layouts, as the ABI fixes them.
 static_assert (sizeof (void*) == 8, "the layouts below are those of 64-bit targets");
 static_assert (sizeof (Version) == 12);
@@ -508,5 +592,10 @@ static_assert (offsetof (AudioPortsConfig, mainInputChannelCount) == 272
                && offsetof (AudioPortsConfig, mainOutputPortType) == 296 && sizeof (AudioPortsConfig) == 304);
 static_assert (offsetof (ParamInfo, name) == 16 && offsetof (ParamInfo, minValue) == 1296 && sizeof (ParamInfo) == 1320);
 static_assert (sizeof (NotePortInfo) == 268);
+static_assert (offsetof (Window, x11) == 8 && sizeof (Window) == 16);
+static_assert (offsetof (GuiResizeHints, aspectRatioWidth) == 4 && sizeof (GuiResizeHints) == 12);
+static_assert (offsetof (PluginGui, setParent) == 80 && sizeof (PluginGui) == 120);
+static_assert (offsetof (HostGui, requestResize) == 8 && sizeof (HostGui) == 40);
+static_assert (sizeof (HostPosixFdSupport) == 24);
 
 } // namespace ClapAbi

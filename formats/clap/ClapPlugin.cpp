@@ -134,6 +134,9 @@ ClapPlugin::ClapPlugin (const Host* hostIn, const PluginDescriptor* descriptor) 
 
 ClapPlugin::~ClapPlugin()
 {
+    // A host that never destroyed its GUI still gets the editor closed before the processor goes.
+    gui.reset();
+
     if (processor != nullptr)
     {
         processor->removeListener (this);
@@ -149,6 +152,7 @@ ClapPlugin::~ClapPlugin()
         hostTimerSupport->unregisterTimer (host, timerId);
 
     processor.reset();
+    hostFds.reset();
     messageLoop.reset();
 }
 
@@ -209,8 +213,15 @@ bool ClapPlugin::init()
     hostParams = hostExtension<HostParams> (Extension::params);
     hostState = hostExtension<HostState> (Extension::state);
     hostTimerSupport = hostExtension<HostTimerSupport> (Extension::timerSupport);
+    hostGui = hostExtension<HostGui> (Extension::gui);
+    hostPosixFdSupport = hostExtension<HostPosixFdSupport> (Extension::posixFdSupport);
 
     messageLoop = std::make_unique<juce::SharedResourcePointer<ClapMessageLoop>>();
+
+    if (hostPosixFdSupport != nullptr && hostPosixFdSupport->registerFd != nullptr
+        && hostPosixFdSupport->modifyFd != nullptr && hostPosixFdSupport->unregisterFd != nullptr)
+        hostFds = std::make_unique<ClapHostFds> (host, *hostPosixFdSupport);
+
     processor.reset (createPluginFilter());
 
     if (processor == nullptr)
@@ -220,6 +231,9 @@ bool ClapPlugin::init()
     processor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
     parameters = ClapParameters (*processor);
     processor->addListener (this);
+
+    if (processor->hasEditor())
+        gui = std::make_unique<ClapGui> (*processor, host, hostGui);
 
     if (hostTimerSupport != nullptr && hostTimerSupport->registerTimer != nullptr
         && ! hostTimerSupport->registerTimer (host, ClapMessageLoop::tickMilliseconds, &timerId))
@@ -312,6 +326,8 @@ const void* ClapPlugin::getExtension (const char* id) const
     if (is (Extension::params))                return &paramsExtension;
     if (is (Extension::notePorts))             return &notePortsExtension;
     if (is (Extension::timerSupport))          return &timerSupportExtension;
+    if (is (Extension::posixFdSupport))        return &posixFdSupportExtension;
+    if (is (Extension::gui))                   return &guiExtension;
 
     return nullptr;
 }
@@ -334,6 +350,17 @@ void ClapPlugin::onTimer (Id id)
 {
     if (id == timerId && isMainThread())
         (*messageLoop)->dispatchPending();
+}
+
+void ClapPlugin::onFd (int fd)
+{
+    if (hostFds != nullptr && isMainThread())
+        hostFds->onFd (fd);
+}
+
+bool ClapPlugin::canDriveMessageLoop() const noexcept
+{
+    return timerId != invalidId || (hostFds != nullptr && hostFds->isAttached());
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include "ClapAbi.h"
 #include "ClapEventQueue.h"
+#include "ClapGui.h"
+#include "ClapHostFds.h"
 #include "ClapMessageLoop.h"
 #include "ClapParameters.h"
 #include "ClapPlayHead.h"
@@ -65,6 +67,9 @@ private:
     bool paramTextToValue (ClapAbi::Id, const char* text, double&) const;
     void flushParams (const ClapAbi::InputEvents*, const ClapAbi::OutputEvents*);
     void onTimer (ClapAbi::Id);
+    void onFd (int fd);
+    // Whether the host lets the framework's message loop run: without it the editor never paints.
+    bool canDriveMessageLoop() const noexcept;
 
     // Processing
     void applyEvent (const ClapAbi::EventHeader&, std::uint32_t offset);
@@ -76,6 +81,9 @@ private:
     bool isAtLeast (Stage) const noexcept;
     template <typename Extension>
     const Extension* hostExtension (const char* id) const;
+    // A GUI call: on the main thread, once inited, with the editor's host side at hand.
+    template <typename Result, typename Function>
+    static Result withGui (const ClapAbi::Plugin*, Result refusal, Function&&);
 
     // juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
@@ -98,6 +106,8 @@ private:
     static const ClapAbi::PluginParams paramsExtension;
     static const ClapAbi::PluginNotePorts notePortsExtension;
     static const ClapAbi::PluginTimerSupport timerSupportExtension;
+    static const ClapAbi::PluginGui guiExtension;
+    static const ClapAbi::PluginPosixFdSupport posixFdSupportExtension;
 
     ClapAbi::Plugin plugin {};
     const ClapAbi::Host* const host;
@@ -107,10 +117,15 @@ private:
     const ClapAbi::HostParams* hostParams = nullptr;
     const ClapAbi::HostState* hostState = nullptr;
     const ClapAbi::HostTimerSupport* hostTimerSupport = nullptr;
+    const ClapAbi::HostGui* hostGui = nullptr;
+    const ClapAbi::HostPosixFdSupport* hostPosixFdSupport = nullptr;
 
     std::atomic<Stage> stage { Stage::created };
     std::unique_ptr<juce::SharedResourcePointer<ClapMessageLoop>> messageLoop;
+    std::unique_ptr<ClapHostFds> hostFds;
     std::unique_ptr<juce::AudioProcessor> processor;
+    // Goes before the processor whose editor it holds.
+    std::unique_ptr<ClapGui> gui;
     ClapParameters parameters;
     ClapPlayHead playHead;
     ClapEventQueue toHost;

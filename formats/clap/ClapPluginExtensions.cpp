@@ -130,3 +130,94 @@ const PluginTimerSupport ClapPlugin::timerSupportExtension {
             guardedVoid ([=] { self->onTimer (id); });
     }
 };
+
+const PluginPosixFdSupport ClapPlugin::posixFdSupportExtension {
+    [] (const Plugin* p, int fd, std::uint32_t)
+    {
+        if (auto* self = from (p, Stage::initialised))
+            guardedVoid ([=] { self->onFd (fd); });
+    }
+};
+
+template <typename Result, typename Function>
+Result ClapPlugin::withGui (const Plugin* p, Result refusal, Function&& function)
+{
+    auto* self = from (p, Stage::initialised);
+    if (self == nullptr || self->gui == nullptr || ! self->isMainThread())
+        return refusal;
+
+    return guarded (refusal, [&] { return function (*self, *self->gui); });
+}
+
+const PluginGui ClapPlugin::guiExtension {
+    [] (const Plugin* p, const char* api, bool isFloating)
+    {
+        return withGui (p, false, [=] (ClapPlugin& self, ClapGui&)
+                        { return self.canDriveMessageLoop() && ClapGui::isApiSupported (api, isFloating); });
+    },
+    [] (const Plugin* p, const char** api, bool* isFloating)
+    {
+        if (api == nullptr || isFloating == nullptr)
+            return false;
+
+        return withGui (p, false, [=] (ClapPlugin&, ClapGui&)
+        {
+            *api = WindowApi::x11;
+            *isFloating = false;
+            return true;
+        });
+    },
+    [] (const Plugin* p, const char* api, bool isFloating)
+    {
+        return withGui (p, false, [=] (ClapPlugin& self, ClapGui& gui)
+                        { return self.canDriveMessageLoop() && gui.create (api, isFloating); });
+    },
+    [] (const Plugin* p)
+    {
+        withGui (p, false, [] (ClapPlugin&, ClapGui& gui)
+        {
+            gui.destroy();
+            return true;
+        });
+    },
+    // The framework already draws at the desktop's own scale; applying the host's as well would
+    // scale twice, so the call is declined as the ABI allows.
+    [] (const Plugin*, double) { return false; },
+    [] (const Plugin* p, std::uint32_t* width, std::uint32_t* height)
+    {
+        return width != nullptr && height != nullptr
+               && withGui (p, false, [=] (ClapPlugin&, ClapGui& gui) { return gui.getSize (*width, *height); });
+    },
+    [] (const Plugin* p)
+    {
+        return withGui (p, false, [] (ClapPlugin&, ClapGui& gui) { return gui.canResize(); });
+    },
+    [] (const Plugin* p, GuiResizeHints* hints)
+    {
+        return hints != nullptr && withGui (p, false, [=] (ClapPlugin&, ClapGui& gui) { return gui.getResizeHints (*hints); });
+    },
+    [] (const Plugin* p, std::uint32_t* width, std::uint32_t* height)
+    {
+        return width != nullptr && height != nullptr
+               && withGui (p, false, [=] (ClapPlugin&, ClapGui& gui) { return gui.adjustSize (*width, *height); });
+    },
+    [] (const Plugin* p, std::uint32_t width, std::uint32_t height)
+    {
+        return withGui (p, false, [=] (ClapPlugin&, ClapGui& gui) { return gui.setSize (width, height); });
+    },
+    [] (const Plugin* p, const Window* window)
+    {
+        return window != nullptr && withGui (p, false, [=] (ClapPlugin&, ClapGui& gui) { return gui.setParent (*window); });
+    },
+    // Floating windows only, and we have none.
+    [] (const Plugin*, const Window*) { return false; },
+    [] (const Plugin*, const char*) {},
+    [] (const Plugin* p)
+    {
+        return withGui (p, false, [] (ClapPlugin&, ClapGui& gui) { return gui.show(); });
+    },
+    [] (const Plugin* p)
+    {
+        return withGui (p, false, [] (ClapPlugin&, ClapGui& gui) { return gui.hide(); });
+    }
+};

@@ -204,11 +204,9 @@ TEST (ClapLifecycle, OffersTheExtensionsItImplementsAndNoNotePorts)
     for (const auto* id : { Extension::state, Extension::render, Extension::latency, Extension::tail,
                             Extension::audioPorts, Extension::audioPortsConfig, Extension::audioPortsActivation,
                             Extension::audioPortsActivationDraft, Extension::params, Extension::notePorts,
-                            Extension::timerSupport })
+                            Extension::timerSupport, Extension::posixFdSupport, Extension::gui })
         EXPECT_NE (host.extension<void> (id), nullptr) << id;
 
-    // No editor yet: a host must not be offered one.
-    EXPECT_EQ (host.extension<void> (Extension::gui), nullptr);
     EXPECT_EQ (host.extension<void> ("clap.no-such-extension"), nullptr);
 
     const auto* notePorts = host.extension<PluginNotePorts> (Extension::notePorts);

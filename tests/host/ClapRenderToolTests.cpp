@@ -29,8 +29,12 @@ ToolRun tovikHost (const juce::StringArray& args)
 
 juce::AudioBuffer<float> wavSamples (const juce::File& file)
 {
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return {};
+
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return {};
 
@@ -71,9 +75,10 @@ TEST (ClapRenderTool, InfoListsWhatTheVst3ModuleLists)
 
 TEST (ClapRenderTool, RendersWhatTheVst3ModuleRenders)
 {
-    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto clapOut = temp.getNonexistentChildFile ("render-clap", ".wav");
-    const auto vst3Out = temp.getNonexistentChildFile ("render-vst3", ".wav");
+    // This test process's own home: /tmp is shared with every other test run on the machine.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto clapOut = folder.getNonexistentChildFile ("render-clap", ".wav");
+    const auto vst3Out = folder.getNonexistentChildFile ("render-vst3", ".wav");
     const juce::StringArray settings { "--set", "FilterDrift=off", "--set", "Oversample=4X", "--set", "SoftClip=on",
                                        "--set", "LowPassFrequency=1.2 kHz", "--rate", "44100", "--block", "300" };
 
@@ -100,7 +105,7 @@ TEST (ClapRenderTool, RendersWhatTheVst3ModuleRenders)
 
 TEST (ClapRenderTool, RefusesAModuleThatIsNotAClapPlugIn)
 {
-    const auto fake = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("Fake", ".clap");
+    const auto fake = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("Fake", ".clap");
     ASSERT_TRUE (fake.replaceWithText ("not a shared object"));
     const auto run = tovikHost ({ "info", fake.getFullPathName() });
     fake.deleteFile();

@@ -44,28 +44,32 @@ TEST (EditorSnapshot, ShowsTheWindowAtItsScaleInARealHostWindow)
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
 
+    struct Module { const char* format; const char* path; };
     struct Case { const char* scaleText; double scale; int width, height; };
+    // The CLAP editor is embedded in the host's own window, as a DAW on Linux shows it.
+    for (const auto m : { Module { "vst3", TOVIK_VST3_BUNDLE }, Module { "clap", TOVIK_CLAP_MODULE } })
     for (const auto c : { Case { "1", 1.0, 1000, 750 }, Case { "0.5", 0.5, 500, 375 } })
     {
-        const auto png = outputFile (juce::String ("editor-scale-") + c.scaleText + ".png");
+        const auto which = juce::String (m.format) + " at " + c.scaleText;
+        const auto png = outputFile (juce::String ("editor-") + m.format + "-scale-" + c.scaleText + ".png");
         png.deleteFile();
 
         int exitCode = 0;
-        const auto printed = runHostTool ({ "snapshot", TOVIK_VST3_BUNDLE, png.getFullPathName(), "--scale", c.scaleText,
+        const auto printed = runHostTool ({ "snapshot", m.path, png.getFullPathName(), "--scale", c.scaleText,
                                             "--set", "SoftClip=On" }, exitCode);
-        ASSERT_EQ (exitCode, 0) << printed;
+        ASSERT_EQ (exitCode, 0) << which << ": " << printed;
 
         const auto image = juce::ImageFileFormat::loadFrom (png);
-        ASSERT_TRUE (image.isValid()) << c.scaleText;
-        EXPECT_EQ (image.getWidth(), c.width) << c.scaleText;
-        EXPECT_EQ (image.getHeight(), c.height) << c.scaleText;
+        ASSERT_TRUE (image.isValid()) << which;
+        EXPECT_EQ (image.getWidth(), c.width) << which;
+        EXPECT_EQ (image.getHeight(), c.height) << which;
 
         // The top bar is dark, with the product name in light letters beside the logo.
-        EXPECT_LT (at (image, c.scale, 500, 25).getBrightness(), 0.2f) << c.scaleText;
+        EXPECT_LT (at (image, c.scale, 500, 25).getBrightness(), 0.2f) << which;
         EXPECT_GT (countPixels (image, c.scale, { 45, 10, 100, 25 }, [] (juce::Colour p) { return p.getBrightness() > 0.7f; }), 20)
-            << c.scaleText << ": product name";
+            << which << ": product name";
         EXPECT_GT (countPixels (image, c.scale, { 5, 5, 35, 35 }, [] (juce::Colour p) { return p.getBrightness() > 0.7f; }), 20)
-            << c.scaleText << ": logo";
+            << which << ": logo";
 
         // Every section shows its controls bound to their parameters: named areas of
         // the layout and what a user sees there, counted in pixels of the picture.
@@ -93,13 +97,13 @@ TEST (EditorSnapshot, ShowsTheWindowAtItsScaleInARealHostWindow)
                 continue;
             const auto pixels = (area.logical.toDouble() * c.scale).toNearestInt();
             const auto share = countPixels (image, c.scale, area.logical, area.test) / (double) (pixels.getWidth() * pixels.getHeight());
-            EXPECT_GE (share, area.share) << c.scaleText << ": " << area.name;
+            EXPECT_GE (share, area.share) << which << ": " << area.name;
         }
 
         // The device case and the drift switch's tape label.
-        EXPECT_GT (at (image, c.scale, 360, 540).getBrightness(), 0.3f) << c.scaleText << ": case plate";
+        EXPECT_GT (at (image, c.scale, 360, 540).getBrightness(), 0.3f) << which << ": case plate";
         const auto tape = at (image, c.scale, 873, 185);
-        EXPECT_GT (tape.getRed(), tape.getBlue() + 20) << c.scaleText << ": tape label";
+        EXPECT_GT (tape.getRed(), tape.getBlue() + 20) << which << ": tape label";
     }
 }
 

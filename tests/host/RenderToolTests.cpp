@@ -10,7 +10,11 @@ namespace
 juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return {};
+
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return {};
     rate = reader->sampleRate;
@@ -23,7 +27,7 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
 
 TEST (RenderTool, DefaultSignalPassesUnchangedAtDefaults)
 {
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("render", ".wav");
+    const auto out = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("render", ".wav");
     int exitCode = 0;
     const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--rate", "48000", "--block", "333" }, exitCode);
     ASSERT_EQ (exitCode, 0) << printed;
@@ -48,7 +52,7 @@ TEST (RenderTool, DefaultSignalPassesUnchangedAtDefaults)
 
 TEST (RenderTool, RefusesUnknownParametersAndBadArguments)
 {
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("render", ".wav");
+    const auto out = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("render", ".wav");
     int exitCode = 0;
     runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--set", "NoSuchThing=1" }, exitCode);
     EXPECT_EQ (exitCode, 1);

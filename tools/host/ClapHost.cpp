@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 namespace
 {
 using namespace ClapAbi;
@@ -214,6 +216,52 @@ const void* ClapHost::getHostExtension (const Host* h, const char* id)
         }
     };
 
+    static const HostPosixFdSupport posixFdSupport {
+        [] (const Host* hh, int fd, std::uint32_t flags)
+        {
+            auto& s = from (hh);
+            if (! s.onMainThread())
+            {
+                ++s.requests.wrongThreadCalls;
+                return false;
+            }
+            return fd >= 0 && flags != 0 && s.fds.emplace (fd, flags).second;
+        },
+        [] (const Host* hh, int fd, std::uint32_t flags)
+        {
+            auto& s = from (hh);
+            if (! s.onMainThread())
+                ++s.requests.wrongThreadCalls;
+            const auto it = s.fds.find (fd);
+            if (it == s.fds.end() || flags == 0)
+                return false;
+            it->second = flags;
+            return true;
+        },
+        [] (const Host* hh, int fd)
+        {
+            auto& s = from (hh);
+            if (! s.onMainThread())
+                ++s.requests.wrongThreadCalls;
+            return s.fds.erase (fd) > 0;
+        }
+    };
+
+    static const HostGui gui {
+        [] (const Host* hh) { ++from (hh).requests.guiHintChanges; },
+        [] (const Host* hh, std::uint32_t width, std::uint32_t height)
+        {
+            auto& s = from (hh);
+            ++s.requests.guiResizes;
+            s.requests.guiWidth = width;
+            s.requests.guiHeight = height;
+            return ! s.onGuiResizeRequested || s.onGuiResizeRequested (width, height);
+        },
+        [] (const Host*) { return false; },
+        [] (const Host*) { return false; },
+        [] (const Host*, bool) {}
+    };
+
     static const HostAudioPorts audioPorts {
         [] (const Host*, std::uint32_t) { return true; },
         [] (const Host* hh, std::uint32_t) { ++from (hh).requests.audioPortRescans; }
@@ -221,6 +269,8 @@ const void* ClapHost::getHostExtension (const Host* h, const char* id)
 
     if (is (Extension::threadCheck))  return self.offerThreadCheck ? &threadCheck : nullptr;
     if (is (Extension::timerSupport)) return self.offerTimerSupport ? &timerSupport : nullptr;
+    if (is (Extension::posixFdSupport)) return self.offerPosixFdSupport ? &posixFdSupport : nullptr;
+    if (is (Extension::gui))          return &gui;
     if (is (Extension::latency))      return &latency;
     if (is (Extension::tail))         return &tail;
     if (is (Extension::state))        return &state;
@@ -284,6 +334,7 @@ void ClapHost::fetchExtensions()
     audioPorts = extension<PluginAudioPorts> (Extension::audioPorts);
     audioPortsConfig = extension<PluginAudioPortsConfig> (Extension::audioPortsConfig);
     render = extension<PluginRender> (Extension::render);
+    gui = extension<PluginGui> (Extension::gui);
 }
 
 void ClapHost::abandon()
@@ -294,6 +345,7 @@ void ClapHost::abandon()
     plugin = nullptr;
     active = processing = false;
     timers.clear();
+    fds.clear();
 }
 
 void ClapHost::destroy()
@@ -309,6 +361,8 @@ void ClapHost::destroy()
     }
 
     timers.clear();
+    requests.fdsLeftAtDestroy = (int) fds.size();
+    fds.clear();
 }
 
 //==============================================================================
@@ -546,10 +600,33 @@ void ClapHost::runMainThreadTasks()
     if (callbackPending.exchange (false))
         plugin->onMainThread (plugin);
 
-    if (timers.empty())
+    if (! timers.empty())
+        if (const auto* timerSupport = extension<PluginTimerSupport> (Extension::timerSupport))
+            for (const auto& [id, period] : getTimers())
+                timerSupport->onTimer (plugin, id);
+
+    if (fds.empty())
         return;
 
-    if (const auto* timerSupport = extension<PluginTimerSupport> (Extension::timerSupport))
-        for (const auto& [id, period] : getTimers())
-            timerSupport->onTimer (plugin, id);
+    std::vector<pollfd> ready;
+    for (const auto& [fd, flags] : fds)
+        ready.push_back ({ fd, (short) (((flags & PosixFdFlag::read) != 0 ? POLLIN : 0) | ((flags & PosixFdFlag::write) != 0 ? POLLOUT : 0)), 0 });
+
+    if (poll (ready.data(), (nfds_t) ready.size(), 0) <= 0)
+        return;
+
+    if (const auto* fdSupport = extension<PluginPosixFdSupport> (Extension::posixFdSupport))
+    {
+        for (const auto& p : ready)
+        {
+            std::uint32_t flags = 0;
+            flags |= (p.revents & POLLIN) != 0 ? PosixFdFlag::read : 0u;
+            flags |= (p.revents & POLLOUT) != 0 ? PosixFdFlag::write : 0u;
+            flags |= (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? PosixFdFlag::error : 0u;
+
+            // The plug-in may have dropped it meanwhile, from inside an earlier callback.
+            if (flags != 0 && fds.count (p.fd) > 0)
+                fdSupport->onFd (plugin, p.fd, flags);
+        }
+    }
 }

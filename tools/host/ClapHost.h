@@ -53,6 +53,11 @@ public:
         std::atomic<int> latencyChanged { 0 }, latencyChangedOutsideActivate { 0 }, tailChanged { 0 };
         std::atomic<int> paramRescans { 0 }, paramRescanFlags { 0 }, audioPortRescans { 0 };
         std::atomic<int> wrongThreadCalls { 0 };
+        // The plug-in's window asking for a new size, and the last size it asked for.
+        std::atomic<int> guiResizes { 0 }, guiHintChanges { 0 };
+        std::atomic<std::uint32_t> guiWidth { 0 }, guiHeight { 0 };
+        // Descriptors the plug-in still had registered when it was destroyed.
+        std::atomic<int> fdsLeftAtDestroy { 0 };
     };
 
     ClapHost();
@@ -84,6 +89,7 @@ public:
     const ClapAbi::PluginAudioPorts* audioPorts = nullptr;
     const ClapAbi::PluginAudioPortsConfig* audioPortsConfig = nullptr;
     const ClapAbi::PluginRender* render = nullptr;
+    const ClapAbi::PluginGui* gui = nullptr;
 
     // Main thread.
     bool activate (double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
@@ -130,10 +136,11 @@ public:
 
     std::uint32_t getLatency() const;
 
-    // Main thread: what a host's event loop does between calls — pending main-thread callbacks
-    // and due timers.
+    // Main thread: what a host's event loop does between calls — pending main-thread callbacks,
+    // due timers and the plug-in's file descriptors that are ready.
     void runMainThreadTasks();
     std::map<ClapAbi::Id, std::uint32_t> getTimers() const { return timers; }
+    std::map<int, std::uint32_t> getFds() const { return fds; }
 
     Requests requests;
     // Called (on any thread) when the plug-in asks for a restart.
@@ -142,10 +149,13 @@ public:
     std::function<void()> onFlushRequested;
     // Called on the main thread after the plug-in asked for a parameter rescan.
     std::function<void (std::uint32_t flags)> onParamRescan;
+    // Answers the plug-in's window asking for a new size (physical pixels); unset, every size is taken.
+    std::function<bool (std::uint32_t width, std::uint32_t height)> onGuiResizeRequested;
 
     // Whether we offer these extensions (set before load/create).
     bool offerThreadCheck = true;
     bool offerTimerSupport = true;
+    bool offerPosixFdSupport = true;
 
 private:
     struct AudioThreadScope
@@ -170,6 +180,7 @@ private:
     bool activating = false;
     bool processing = false;
     std::map<ClapAbi::Id, std::uint32_t> timers;
+    std::map<int, std::uint32_t> fds;
     ClapAbi::Id nextTimerId = 1;
     std::int64_t steadyTime = 0;
     std::atomic<bool> callbackPending { false };

@@ -78,6 +78,75 @@ private:
 };
 
 //==============================================================================
+// Gives the plug-in our window to embed its own in, as a DAW does: create, size, parent, show;
+// our size changes go to it through adjust_size and set_size, and its requests come back here.
+class ClapPluginInstance::Editor : public juce::AudioProcessorEditor
+{
+public:
+    explicit Editor (ClapPluginInstance& ownerIn) : juce::AudioProcessorEditor (ownerIn), owner (ownerIn)
+    {
+        auto& host = owner.host;
+        created = host.gui != nullptr && host.gui->create (host.getPlugin(), WindowApi::x11, false);
+
+        std::uint32_t w = 0, h = 0;
+        if (created && host.gui->getSize (host.getPlugin(), &w, &h))
+            setSize ((int) w, (int) h);
+
+        host.onGuiResizeRequested = [this] (std::uint32_t width, std::uint32_t height)
+        {
+            const juce::ScopedValueSetter<bool> fromPlugin (resizingForPlugin, true);
+            setSize ((int) width, (int) height);
+            return true;
+        };
+    }
+
+    ~Editor() override
+    {
+        owner.host.onGuiResizeRequested = nullptr;
+        if (created)
+            owner.host.gui->destroy (owner.host.getPlugin());
+        owner.editorBeingDeleted (this);
+    }
+
+    bool isCreated() const noexcept { return created; }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::black);
+    }
+
+    void parentHierarchyChanged() override
+    {
+        auto* peer = getPeer();
+        if (! created || embedded || peer == nullptr)
+            return;
+
+        Window window {};
+        window.api = WindowApi::x11;
+        window.x11 = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+        embedded = owner.host.gui->setParent (owner.host.getPlugin(), &window) && owner.host.gui->show (owner.host.getPlugin());
+    }
+
+    void resized() override
+    {
+        if (! created || resizingForPlugin)
+            return;
+
+        const auto* p = owner.host.getPlugin();
+        auto w = (std::uint32_t) getWidth(), h = (std::uint32_t) getHeight();
+        if (owner.host.gui->adjustSize (p, &w, &h) && owner.host.gui->setSize (p, w, h))
+        {
+            const juce::ScopedValueSetter<bool> fromPlugin (resizingForPlugin, true);
+            setSize ((int) w, (int) h);
+        }
+    }
+
+private:
+    ClapPluginInstance& owner;
+    bool created = false, embedded = false, resizingForPlugin = false;
+};
+
+//==============================================================================
 std::unique_ptr<ClapPluginInstance> ClapPluginInstance::load (const juce::File& clapFile, juce::String& error)
 {
     std::unique_ptr<ClapPluginInstance> instance (new ClapPluginInstance (clapFile));
@@ -323,6 +392,17 @@ void ClapPluginInstance::refreshParameterValues()
     for (auto* p : clapParameters)
         if (const auto v = host.getParamValue (p->getInfo().id))
             p->setValueFromPlugin (*v);
+}
+
+bool ClapPluginInstance::hasEditor() const
+{
+    return host.gui != nullptr && host.gui->isApiSupported (host.getPlugin(), WindowApi::x11, false);
+}
+
+juce::AudioProcessorEditor* ClapPluginInstance::createEditor()
+{
+    auto editor = std::make_unique<Editor> (*this);
+    return editor->isCreated() ? editor.release() : nullptr;
 }
 
 double ClapPluginInstance::getTailLengthSeconds() const

@@ -33,8 +33,9 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // The plug-in's own editor embedded in ours (needs an X display); null when it offers none.
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -47,6 +48,7 @@ public:
 
 private:
     class Parameter;
+    class Editor;
 
     explicit ClapPluginInstance (const juce::File& clapFile);
 

@@ -46,11 +46,17 @@ bool X11Desktop::prepare()
 juce::Image X11Desktop::capture (juce::Rectangle<int> area)
 {
     auto* display = connection();
+    return display != nullptr ? read (display, DefaultRootWindow (display), area) : juce::Image();
+}
+
+juce::Image X11Desktop::read (void* connectionIn, unsigned long drawable, juce::Rectangle<int> area)
+{
+    auto* display = static_cast<Display*> (connectionIn);
     if (display == nullptr || area.isEmpty())
         return {};
 
     XSync (display, False);
-    auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+    auto* image = XGetImage (display, drawable, area.getX(), area.getY(),
                              (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
     if (image == nullptr)
         return {};

@@ -17,6 +17,9 @@ public:
     // included; an invalid image without a server.
     static juce::Image capture (juce::Rectangle<int> screenArea);
 
+    // An area of any window or pixmap, read through the given connection (a ::Display*).
+    static juce::Image read (void* display, unsigned long drawable, juce::Rectangle<int> area);
+
     // Real pointer input through the XTest extension, at screen coordinates.
     static bool movePointer (juce::Point<int> screenPosition);
     static bool setButton (int button, bool down);
