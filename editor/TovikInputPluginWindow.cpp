@@ -37,6 +37,11 @@ TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor&
     addChildComponent (notificationWindow);
     notificationWindow.setBounds (getLocalBounds());
 
+    // In front of every control while a re-tint runs, and takes their clicks meanwhile.
+    loadingOverlay.setAlwaysOnTop (true);
+    addChildComponent (loadingOverlay);
+    loadingOverlay.setBounds (getLocalBounds());
+
     setLookAndFeel (p.lookAndFeel.get());
 }
 
@@ -154,16 +159,13 @@ void TovikInputPluginWindow::buildMainPanel()
     driftPlate.setInterceptsMouseClicks (false, false);
 }
 
-void TovikInputPluginWindow::showLinksMenu()
-{
-    linksMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (24));
-}
-
 void TovikInputPluginWindow::rebuildImagesAsync()
 {
     // The worker calls back on its own thread; the rebuild runs on the message
     // thread and only while this window still exists, so neither side waits on the other.
     processor->sharedData->withdrawCompletion (pendingRetint);
+    loadingOverlay.setVisible (true);
+    loadingOverlay.startTimer (loadingOverlayIntervalMs);
     const SafePointer<TovikInputPluginWindow> safeThis (this);
 
     pendingRetint = processor->sharedData->setBrightnessContrast (processor->brightness, processor->contrast, [safeThis]
@@ -181,6 +183,8 @@ void TovikInputPluginWindow::onImagesRebuilt()
     pendingRetint = 0;
     buildTopBar();
     buildMainPanel();
+    loadingOverlay.stopTimer();
+    loadingOverlay.setVisible (false);
     ++imageRebuilds;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/GlobalSettings.h"
 #include "notifications/NotificationWindow.h"
+#include "ondrel/LoadingOverlay.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/OndrelTopNotificationAmount.h"
 #include "ondrel/SharedData.h"
@@ -87,8 +88,23 @@ public:
     // The badge follows the news client's unread count, which its thread may raise at any time.
     void syncNotificationBadge();
 
+    // Options and meter menu actions.
+    void setMeterMode (int tap);
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+    void toggleNotifications (bool shownValue);
+    void toggleSwapMouseButtons();
+    void toggleOpenGL();
+    void setBrightness (float value);
+    void setContrast (float value);
+    void resetBrightnessContrast();
+    void setScale (double scale);
+    void openHelpPage();
+    void showAbout();
+
     static constexpr int refreshTimerId = 0, lockSyncTimerId = 1;
     static constexpr int width = 1000, height = 750;
+    static constexpr int loadingOverlayIntervalMs = 350;
 
     ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
@@ -115,6 +131,7 @@ public:
     CustomLabelFontLookAndFeel customLabelLookAndFeel;
 
     juce::PopupMenu meterMenu;
+    ondrel::LoadingOverlay loadingOverlay;
     juce::Random random;
     GlobalSettings globalSettings;
     TovikInput* processor = nullptr;
