@@ -5,6 +5,7 @@
 
 #include "LinkLogos.h"
 #include "NotificationIcons.h"
+#include "WidgetArtwork.h"
 #include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
@@ -322,6 +323,9 @@ int main (int argc, char* argv[])
 
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
+
+    if (! drawWidgetArtwork (folder))
+        return 1;
 
     return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout)
         && writeLinkLogos (folder, std::cout) ? 0 : 1;
