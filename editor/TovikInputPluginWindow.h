@@ -106,6 +106,7 @@ public:
     static constexpr int width = 1000, height = 750;
     static constexpr int loadingOverlayIntervalMs = 350;
 
+    ondrel::LoadingOverlay loadingOverlay;
     ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     juce::PopupMenu linksMenu;
@@ -131,7 +132,6 @@ public:
     CustomLabelFontLookAndFeel customLabelLookAndFeel;
 
     juce::PopupMenu meterMenu;
-    ondrel::LoadingOverlay loadingOverlay;
     juce::Random random;
     GlobalSettings globalSettings;
     TovikInput* processor = nullptr;
