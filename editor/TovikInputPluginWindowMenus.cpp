@@ -11,12 +11,6 @@
 
 namespace
 {
-// Where the menus hang: the top bar's Options button and the large VU meter, in window pixels.
-const juce::Rectangle<int> optionsButtonArea { 927, 13, 20, 20 };
-const juce::Rectangle<int> meterKnobArea { 120, 120, 150, 150 };
-// The click area over the logo and the product name.
-const juce::Rectangle<int> logoButtonArea { 0, 0, 230, 46 };
-
 // The meter taps in tap order: after each module id, then the output.
 constexpr std::array<const char*, 5> meterTapNames { "After PRE", "After COMP", "After HPF", "After LPF", "Output" };
 
@@ -148,7 +142,7 @@ void TovikInputPluginWindow::buildOptionsMenu()
 void TovikInputPluginWindow::showOptionsMenu()
 {
     buildOptionsMenu();
-    optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (optionsButtonArea)));
+    optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
 }
 
 void TovikInputPluginWindow::setMeterMode (int tap)
@@ -182,6 +176,11 @@ void TovikInputPluginWindow::toggleSwapMouseButtons()
     processor->leftHandedMouse = ! processor->leftHandedMouse;
     globalSettings.setGlobalInt ("MV-LHMouse", processor->leftHandedMouse ? 1 : 0);
     globalSettings.saveGlobalSettings();
+
+    for (auto* knob : knobs)
+        knob->setSwapMouseButtons (processor->leftHandedMouse);
+    for (auto* button : buttons)
+        button->setSwapMouseButtons (processor->leftHandedMouse);
 }
 
 void TovikInputPluginWindow::toggleOpenGL()
@@ -263,23 +262,16 @@ void TovikInputPluginWindow::fillLinksMenu()
     }
 }
 
-void TovikInputPluginWindow::showLinksMenu()
-{
-    linksMenu.showMenuAsync (juce::PopupMenu::Options()
-                                 .withTargetScreenArea (localAreaToGlobal (logoButtonArea))
-                                 .withStandardItemHeight (24));
-}
-
 void TovikInputPluginWindow::mouseDown (const juce::MouseEvent& e)
 {
     const auto at = e.getEventRelativeTo (this).getPosition();
 
-    if (strictlyInside (meterKnobArea, at))
+    if (strictlyInside (meterKnob.getBounds(), at))
     {
         meterMenu.clear();
         for (int tap = 0; tap < (int) meterTapNames.size(); ++tap)
             meterMenu.addItem (item (meterTapNames[(size_t) tap], processor->meterMode.load() == tap, [this, tap] { setMeterMode (tap); }));
-        meterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (meterKnobArea)));
+        meterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&meterKnob));
     }
 
     if (processor->caseSoundEnabled.load() && strictlyInside (casePlate.getBounds(), at))
