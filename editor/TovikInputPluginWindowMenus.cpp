@@ -142,7 +142,9 @@ void TovikInputPluginWindow::buildOptionsMenu()
 void TovikInputPluginWindow::showOptionsMenu()
 {
     buildOptionsMenu();
-    optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
+    // A menu needs a window on screen to hang from.
+    if (optionsButton.isShowing())
+        optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
 }
 
 void TovikInputPluginWindow::setMeterMode (int tap)
@@ -271,7 +273,8 @@ void TovikInputPluginWindow::mouseDown (const juce::MouseEvent& e)
         meterMenu.clear();
         for (int tap = 0; tap < (int) meterTapNames.size(); ++tap)
             meterMenu.addItem (item (meterTapNames[(size_t) tap], processor->meterMode.load() == tap, [this, tap] { setMeterMode (tap); }));
-        meterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&meterKnob));
+        if (meterKnob.isShowing())
+            meterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&meterKnob));
     }
 
     if (processor->caseSoundEnabled.load() && strictlyInside (casePlate.getBounds(), at))
