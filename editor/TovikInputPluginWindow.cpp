@@ -6,7 +6,7 @@
 #include <TovikResources.h>
 
 TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor& e)
-    : processor (&p), editor (&e)
+    : routingWindow (p), processor (&p), editor (&e)
 {
     random.setSeedRandomly();
 

@@ -15,6 +15,9 @@
 #include "ondrel/RoundedBoxBack.h"
 #include "ondrel/RoundedBoxFront.h"
 #include "ondrel/SharedData.h"
+#include "AboutWindow.h"
+#include "LFOBoxComponent.h"
+#include "RoutingWindow.h"
 #include "SectionSeparator.h"
 #include "VerticalSeparator.h"
 
@@ -109,9 +112,8 @@ public:
     void applyParameterLocks();
     void storeParameterLocks();
 
-    // Hooks into the parts that sit in the window but are built on their own:
-    // the Trip box, the routing strip and the About overlay. Each does nothing
-    // until its part is in.
+    // The parts that sit in the window but are built on their own: the Trip box,
+    // the routing strip and the About overlay.
     void placeTripBox();
     void refreshTripBox();
     void onTripBoxChanged (juce::ChangeBroadcaster* source);
@@ -152,6 +154,7 @@ public:
     static inline const juce::Rectangle<int> tripBoxArea { 44, 631, 94, 59 };
 
     ondrel::LoadingOverlay loadingOverlay;
+    AboutWindow aboutWindow;
     ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     juce::PopupMenu linksMenu;
@@ -197,7 +200,9 @@ public:
     enum class Highlight { gain, amount, compressorEnable, highPass, lowPass, filterDrift };
     std::array<int, 6> highlightState { -1, -1, -1, -1, -1, -1 };
     ondrel::RoundedBox routingBox;
+    RoutingWindow routingWindow;
     ondrel::RoundedBoxBack lfoBoxBack;
+    LFOBoxComponent lfoBox;
     ondrel::RoundedBoxFront lfoBoxFront;
 
     // Bypass first, then the five panel switches.

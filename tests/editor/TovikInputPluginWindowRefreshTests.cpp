@@ -134,7 +134,9 @@ TEST_F (PluginWindowRefresh, LocksOfTheStateReachTheControlsASecondAfterOpening)
     for (auto* knob : w.knobs)
     {
         if (knob != &w.gainKnob)
+        {
             EXPECT_FALSE (knob->locked) << knob->parameterName;
+        }
     }
     EXPECT_FALSE (w.compressorEnableButton.locked);
     EXPECT_FALSE (w.isTimerRunning (TovikInputPluginWindow::lockSyncTimerId)) << "it runs once";

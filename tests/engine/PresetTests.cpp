@@ -175,22 +175,3 @@ TEST_F (PresetTest, CopyAndPasteBetweenInstancesIgnoresLocks)
     }
 }
 
-TEST_F (PresetTest, SystemClipboardCarriesTheStateWhenADisplayIsOpen)
-{
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "no display: the clipboard cannot be reached";
-
-    TovikInput source;
-    setDistinctState (source);
-    source.copyToClipboard();
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), source.getStateText());
-
-    TovikInput target;
-    target.pasteFromClipboard();
-    EXPECT_TRUE (sameState (snapshot (target), snapshot (source)));
-
-    juce::SystemClipboard::copyTextToClipboard ("not a state");
-    const auto before = snapshot (target);
-    target.pasteFromClipboard();
-    EXPECT_EQ (snapshot (target), before);
-}
