@@ -128,6 +128,20 @@ public:
     // The badge follows the news client's unread count, which its thread may raise at any time.
     void syncNotificationBadge();
 
+    // Options and meter menu actions.
+    void setMeterMode (int tap);
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+    void toggleNotifications (bool shownValue);
+    void toggleSwapMouseButtons();
+    void toggleOpenGL();
+    void setBrightness (float value);
+    void setContrast (float value);
+    void resetBrightnessContrast();
+    void setScale (double scale);
+    void openHelpPage();
+    void showAbout();
+
     static constexpr int refreshTimerId = 0, lockSyncTimerId = 1;
     static constexpr int lockSyncDelayMs = 1000;
     static constexpr int width = 1000, height = 750;

@@ -3,6 +3,7 @@
 // Plain vector drawing with no fonts and no randomness, so the same JUCE build
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
+#include "LinkLogos.h"
 #include "NotificationIcons.h"
 #include "WidgetArtwork.h"
 #include "WindowArtwork.h"
@@ -326,5 +327,6 @@ int main (int argc, char* argv[])
     if (! drawWidgetArtwork (folder))
         return 1;
 
-    return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout) ? 0 : 1;
+    return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout)
+        && writeLinkLogos (folder, std::cout) ? 0 : 1;
 }
