@@ -240,7 +240,10 @@ void TovikInputPluginWindow::openHelpPage()
     ondrel::LinkLauncher::open (helpPageAddress);
 }
 
-void TovikInputPluginWindow::showAbout() {}
+void TovikInputPluginWindow::showAbout()
+{
+    aboutWindow.show();
+}
 
 void TovikInputPluginWindow::fillLinksMenu()
 {

@@ -107,3 +107,14 @@ TEST_F (PluginWindowParts, RoutingStripShowsModuleStatesAndFollowsAPresetsOrder)
     EXPECT_EQ (w.routingWindow.shownOrder(), order);
     EXPECT_TRUE (p.moduleOrderChanged.load());
 }
+
+TEST_F (PluginWindowParts, OptionsMenuAboutShowsTheOverlay)
+{
+    openEditor();
+    auto& w = window();
+    ASSERT_FALSE (w.aboutWindow.isVisible());
+
+    w.showAbout();
+    ASSERT_TRUE (pumpUntil ([&] { return w.aboutWindow.isVisible() && w.aboutWindow.getAlpha() > 0.99f; }, 10000));
+    EXPECT_EQ (w.aboutWindow.getBounds(), w.getLocalBounds());
+}
