@@ -6,7 +6,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -14,13 +16,24 @@ int usage()
 {
     std::cerr << "usage:\n"
                  "  tovik-host info BUNDLE\n"
-                 "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n";
+                 "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n"
+                 "  (--rate sets the rate of the generated signal, 8000 to 768000 Hz; an input file keeps its own)\n";
     return 2;
 }
 
 juce::String layoutName (int in, int out)
 {
     return juce::String (in) + "->" + juce::String (out);
+}
+
+// The latency the host has been told after prepare and after processing: a plug-in
+// announces a change through the message loop, which runs before each reading.
+void printLatency (int afterPrepare, int afterProcessing)
+{
+    if (afterPrepare != afterProcessing)
+        std::cout << "latency after prepare: " << afterPrepare << "\n";
+
+    std::cout << "latency: " << afterProcessing << "\n";
 }
 
 int info (PluginHost& host)
@@ -33,7 +46,11 @@ int info (PluginHost& host)
               << "version: " << desc.version << "\n";
 
     host.prepare (48000.0, 512);
-    std::cout << "latency: " << host.getLatencySamples() << "\n";
+    const auto afterPrepare = host.settleLatency();
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    host.process (silence, 512);
+    printLatency (afterPrepare, host.settleLatency());
 
     juce::StringArray layouts;
     for (auto [in, out] : { std::pair { 1, 1 }, { 1, 2 }, { 2, 1 }, { 2, 2 }, { 6, 6 } })
@@ -50,74 +67,170 @@ int info (PluginHost& host)
     return 0;
 }
 
-int render (PluginHost& host, const juce::StringArray& args)
+constexpr double lowestRate = 8000.0, highestRate = 768000.0;
+constexpr int largestBlock = 65536;
+constexpr juce::int64 longestInput = 1 << 27; // frames: 46 minutes at 48 kHz
+
+bool isNumber (const juce::String& text, bool allowFraction)
 {
-    juce::StringArray files;
-    juce::StringArray sets;
-    juce::String stateFile;
+    return text.isNotEmpty() && text.containsOnly (allowFraction ? "0123456789." : "0123456789")
+           && text.indexOfChar ('.') == text.lastIndexOfChar ('.');
+}
+
+int refuse (const juce::String& message)
+{
+    std::cerr << message << "\n";
+    return 2;
+}
+
+// Writes the whole buffer as 32-bit float WAV; false when any of it failed to reach the file.
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    // Only a regular file is replaced: a device or a folder given as output is never deleted.
+    if (std::filesystem::is_regular_file (file.getFullPathName().toStdString()) && ! file.deleteFile())
+        return false;
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+
+    auto* fileStream = stream.get();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (fileStream, rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+
+    const auto written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) && writer->flush();
+    fileStream->flush();
+    const auto ok = written && fileStream->getStatus().wasOk();
+    writer.reset();
+    return ok;
+}
+
+// Everything a render needs that can be checked before the plug-in is loaded.
+struct RenderJob
+{
+    juce::AudioBuffer<float> input;
     double rate = 48000.0;
     int block = 512;
+    juce::StringArray sets;
+    juce::String stateFile;
+    juce::MemoryBlock state;
+    juce::File output;
+};
+
+// 0 when the job is ready, else the exit code after its message.
+int readRenderArguments (const juce::StringArray& args, RenderJob& job)
+{
+    juce::StringArray files;
+    std::optional<double> requestedRate;
 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        if (a == "--set" && i + 1 < args.size())
-            sets.add (args[++i]);
-        else if (a == "--state" && i + 1 < args.size())
-            stateFile = args[++i];
-        else if (a == "--rate" && i + 1 < args.size())
-            rate = args[++i].getDoubleValue();
-        else if (a == "--block" && i + 1 < args.size())
-            block = args[++i].getIntValue();
+        const auto hasValue = i + 1 < args.size();
+
+        if (a == "--set" && hasValue)
+            job.sets.add (args[++i]);
+        else if (a == "--state" && hasValue)
+            job.stateFile = args[++i];
+        else if (a == "--rate" && hasValue)
+        {
+            const auto text = args[++i];
+            const auto value = text.getDoubleValue();
+            if (! isNumber (text, true) || value < lowestRate || value > highestRate)
+                return refuse ("--rate " + text + ": give a sample rate from 8000 to 768000 Hz");
+            requestedRate = value;
+        }
+        else if (a == "--block" && hasValue)
+        {
+            const auto text = args[++i];
+            const auto value = text.getLargeIntValue();
+            if (! isNumber (text, false) || value < 1 || value > largestBlock)
+                return refuse ("--block " + text + ": give a block size from 1 to " + juce::String (largestBlock));
+            job.block = (int) value;
+        }
         else if (a.startsWith ("--"))
             return usage();
         else
             files.add (a);
     }
 
-    if (files.isEmpty() || files.size() > 2 || rate <= 0.0 || block < 1)
+    if (files.isEmpty() || files.size() > 2)
         return usage();
 
-    juce::AudioBuffer<float> input;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    job.rate = requestedRate.value_or (48000.0);
+    job.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[files.size() - 1]);
 
     if (files.size() == 2)
     {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (files[0])));
         if (reader == nullptr)
         {
             std::cerr << "cannot read " << files[0] << "\n";
             return 1;
         }
-        rate = reader->sampleRate;
-        input.setSize ((int) juce::jlimit (1u, 2u, reader->numChannels), (int) reader->lengthInSamples);
-        reader->read (&input, 0, input.getNumSamples(), 0, true, input.getNumChannels() > 1);
+
+        // The input is rendered at its own rate: it is never resampled.
+        if (requestedRate.has_value() && *requestedRate != reader->sampleRate)
+            return refuse ("--rate " + juce::String (*requestedRate) + " differs from the " + juce::String (reader->sampleRate)
+                           + " Hz of " + files[0] + ", which is not resampled: leave --rate out");
+
+        if (reader->sampleRate < lowestRate || reader->sampleRate > highestRate || reader->lengthInSamples > longestInput)
+        {
+            std::cerr << files[0] << ": " << reader->sampleRate << " Hz, " << reader->lengthInSamples
+                      << " samples; 8000 to 768000 Hz and at most " << longestInput << " samples are rendered\n";
+            return 1;
+        }
+
+        job.rate = reader->sampleRate;
+        job.input.setSize ((int) juce::jlimit (1u, 2u, reader->numChannels), (int) reader->lengthInSamples);
+        reader->read (&job.input, 0, job.input.getNumSamples(), 0, true, job.input.getNumChannels() > 1);
     }
     else
     {
-        input = TestSignal::make (rate);
+        job.input = TestSignal::make (job.rate);
     }
 
-    const auto channels = input.getNumChannels();
+    if (job.stateFile.isNotEmpty())
+    {
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (job.stateFile).loadFileAsData (job.state))
+        {
+            std::cerr << "cannot read " << job.stateFile << "\n";
+            return 1;
+        }
+
+        if (! PluginHost::isReadableState (job.state))
+        {
+            std::cerr << "refused " << job.stateFile << ": not a VST3 plug-in state as a host saves it, "
+                         "or XML too large, too deeply nested or with declarations\n";
+            return 1;
+        }
+    }
+
+    return 0;
+}
+
+int render (PluginHost& host, const RenderJob& job)
+{
+    const auto channels = job.input.getNumChannels();
     if (! host.setLayout (channels, channels))
     {
         std::cerr << "the plug-in refuses " << layoutName (channels, channels) << "\n";
         return 1;
     }
 
-    if (stateFile.isNotEmpty())
+    if (! job.state.isEmpty() && ! host.setState (job.state))
     {
-        juce::MemoryBlock state;
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
-        {
-            std::cerr << "cannot read " << stateFile << "\n";
-            return 1;
-        }
-        host.setState (state);
+        std::cerr << "refused " << job.stateFile << "\n";
+        return 1;
     }
 
-    for (const auto& s : sets)
+    for (const auto& s : job.sets)
     {
         const auto id = s.upToFirstOccurrenceOf ("=", false, false);
         const auto text = s.fromFirstOccurrenceOf ("=", false, false);
@@ -128,27 +241,18 @@ int render (PluginHost& host, const juce::StringArray& args)
         }
     }
 
-    host.prepare (rate, block);
-    const auto output = host.process (input, block);
+    host.prepare (job.rate, job.block);
+    const auto afterPrepare = host.settleLatency();
+    const auto output = host.process (job.input, job.block);
+    const auto afterProcessing = host.settleLatency();
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (files[files.size() - 1]);
-    outFile.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (outFile.createOutputStream().release());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        stream != nullptr ? wav.createWriterFor (stream.get(), rate, (unsigned) output.getNumChannels(), 32, {}, 0) : nullptr);
-
-    if (writer == nullptr)
+    if (! writeWav (job.output, output, job.rate))
     {
-        std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
+        std::cerr << "cannot write " << job.output.getFullPathName() << "\n";
         return 1;
     }
-    stream.release(); // the writer owns it now
 
-    writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
-    writer.reset();
-
-    std::cout << "latency: " << host.getLatencySamples() << "\n";
+    printLatency (afterPrepare, afterProcessing);
     return 0;
 }
 } // namespace
@@ -166,6 +270,16 @@ int main (int argc, char* argv[])
 
     const auto command = args[0];
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+    const auto isInfo = command == "info" && args.size() == 2;
+
+    if (! isInfo && command != "render")
+        return usage();
+
+    // Bad arguments are refused before the plug-in loads.
+    RenderJob job;
+    if (! isInfo)
+        if (const auto failed = readRenderArguments (juce::StringArray (args.begin() + 2, args.size() - 2), job))
+            return failed;
 
     PluginHost host;
     juce::String error;
@@ -175,11 +289,5 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    if (command == "info" && args.size() == 2)
-        return info (host);
-
-    if (command == "render")
-        return render (host, juce::StringArray (args.begin() + 2, args.size() - 2));
-
-    return usage();
+    return isInfo ? info (host) : render (host, job);
 }
