@@ -4,6 +4,7 @@
 #include "GuardedXmlReader.h"
 #include "HiddenText.h"
 #include "ParameterUnits.h"
+#include "dsp/FloatBits.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/SharedData.h"
 
@@ -448,6 +449,20 @@ int TovikInput::softClipLatencySamples() const noexcept
     return juce::roundToInt (softClipOversampler->getLatencyInSamples());
 }
 
+int TovikInput::totalLatencySamples() const noexcept
+{
+    return preLatencySamples() + (softClipParam->isOn() ? softClipLatencySamples() : 0);
+}
+
+int TovikInput::longestDelay() const noexcept
+{
+    int longest = 0;
+    for (auto& oversampler : oversamplers)
+        longest = juce::jmax (longest, juce::roundToInt (oversampler->getLatencyInSamples()));
+
+    return longest + softClipLatencySamples() + 1;
+}
+
 void TovikInput::reportLatency (int samples)
 {
     if (samples != getLatencySamples())
@@ -517,10 +532,17 @@ void TovikInput::prepareToPlay (double newSampleRate, int samplesPerBlock)
     softClipDryDelay.delaySmoother.setCurrentAndTargetValue ((float) softClipLatencySamples());
 
     // Known before the first block, so a host can compensate from the start.
-    reportLatency (bypassFaded ? 0 : preLatencySamples() + (softClipParam->isOn() ? softClipLatencySamples() : 0));
+    reportLatency (totalLatencySamples());
 }
 
 void TovikInput::reset()
+{
+    clearProcessingState();
+    dryDelay.clear (longestDelay());
+    softClipDryDelay.clear (longestDelay());
+}
+
+void TovikInput::resetFilterStagesAndOversamplers()
 {
     for (auto* filter : { &highPassFilters[0], &highPassFilters[1], &lowPassFilters[0], &lowPassFilters[1] })
         filter->reset();
@@ -529,6 +551,24 @@ void TovikInput::reset()
         oversampler->reset();
 
     softClipOversampler->reset();
+}
+
+void TovikInput::clearProcessingState()
+{
+    // Everything on the processed path that holds audio or a level heard.
+    resetFilterStagesAndOversamplers();
+    preLowPass.clearState();
+    preBump.clearState();
+    preInputDelay.clear (longestDelay());
+
+    for (auto* saturator : { saturatorLeft.get(), saturatorRight.get() })
+        if (saturator != nullptr)
+            saturator->reset();
+
+    if (compressor != nullptr)
+        compressor->reset();
+
+    processingStale = false;
 }
 
 void TovikInput::setOversampling (int index, bool force)
@@ -685,6 +725,11 @@ void TovikInput::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         if (ch < buffer.getNumChannels())
             buffer.clear (ch, 0, n);
 
+    // A NaN or an infinity from the host would stay in every filter and delay it reached:
+    // each one comes in as a silent sample instead.
+    for (int ch = 0; ch < juce::jmin (getTotalNumInputChannels(), 2, buffer.getNumChannels()); ++ch)
+        FloatBits::replaceNonFinite (buffer.getWritePointer (ch), n);
+
     if (auto* host = getPlayHead())
     {
         if (const auto position = host->getPosition())
@@ -723,30 +768,38 @@ void TovikInput::delayFrames (LatencyDelay& delay, juce::AudioBuffer<float>& buf
         delay.processFrame (left[i], right[i]);
 }
 
+void TovikInput::delayByLatency (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (oversamplingActive)
+    {
+        dryDelay.delaySmoother.setTargetValue ((float) preLatencySamples());
+        delayFrames (dryDelay, buffer, numSamples);
+    }
+
+    if (softClipParam->isOn())
+        delayFrames (softClipDryDelay, buffer, numSamples);
+}
+
 void TovikInput::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The host's bypass keeps the plug-in's timing: the audio is delayed by
     // exactly the latency reported, so bypassing never shifts the track.
-    const auto softClipOn = softClipParam->isOn();
-    const auto preLatency = preLatencySamples();
-    reportLatency (bypassFaded ? 0 : preLatency + (softClipOn ? softClipLatencySamples() : 0));
-
-    if (oversamplingActive)
-        dryDelay.delaySmoother.setTargetValue ((float) preLatency);
+    reportLatency (totalLatencySamples());
+    processingStale = true;
 
     if (getTotalNumInputChannels() == 1 && getTotalNumOutputChannels() == 2 && buffer.getNumChannels() > 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 
-    if (bypassFaded || (! oversamplingActive && ! softClipOn))
+    if (! oversamplingActive && ! softClipParam->isOn())
         return;
 
-    forEachStereoChunk (buffer, [&] (juce::AudioBuffer<float>& stereo, int length)
+    forEachStereoChunk (buffer, [this] (juce::AudioBuffer<float>& stereo, int length)
     {
-        if (oversamplingActive)
-            delayFrames (dryDelay, stereo, length);
+        // Only what passes through the delay lines is ours to mend.
+        for (int ch = 0; ch < 2; ++ch)
+            FloatBits::replaceNonFinite (stereo.getWritePointer (ch), length);
 
-        if (softClipOn)
-            delayFrames (softClipDryDelay, stereo, length);
+        delayByLatency (stereo, length);
     });
 }
 
@@ -757,11 +810,19 @@ void TovikInput::processChain (juce::AudioBuffer<float>& buffer, int numSamples)
 
     if (bypassFaded)
     {
-        reportLatency (0);
+        // Still held back by the latency, as in the host's bypass: the end of the fade neither
+        // skips nor repeats audio, and the host's compensation stays right.
+        reportLatency (totalLatencySamples());
+        processingStale = true;
+        delayByLatency (buffer, n);
         dryBuffer.clear();
         meter (levelMeter, dryBuffer, n);
         return;
     }
+
+    // Back from a bypass: what the modules still hold is from before it.
+    if (processingStale)
+        clearProcessingState();
 
     for (int ch = 0; ch < 2; ++ch)
         dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
@@ -774,7 +835,7 @@ void TovikInput::processChain (juce::AudioBuffer<float>& buffer, int numSamples)
     activeModuleOrder = sanitiseModuleOrder (getModuleOrder());
 
     if (orderChanged)
-        reset();
+        resetFilterStagesAndOversamplers();
 
     const auto tap = meterMode.load (std::memory_order_relaxed);
 
@@ -793,7 +854,7 @@ void TovikInput::processChain (juce::AudioBuffer<float>& buffer, int numSamples)
         meter (levelMeter, buffer, n);
 
     const auto softClipOn = softClipParam->isOn();
-    reportLatency (preLatencySamples() + (softClipOn ? softClipLatencySamples() : 0));
+    reportLatency (totalLatencySamples());
 
     if (softClipOn)
     {
@@ -802,6 +863,17 @@ void TovikInput::processChain (juce::AudioBuffer<float>& buffer, int numSamples)
     }
 
     applyBypassCrossfade (buffer, n);
+
+    // A level that no gain can carry overflows somewhere inside: the broken samples are
+    // silenced and the modules start afresh, so that none keeps the infinity or NaN. PRE's
+    // own result counts too, as it is computed even while Gain "0" leaves it out.
+    auto broken = false;
+    for (auto* samples : { buffer.getWritePointer (0), buffer.getWritePointer (1),
+                           preBuffer.getWritePointer (0), preBuffer.getWritePointer (1) })
+        broken = FloatBits::replaceNonFinite (samples, n) || broken;
+
+    if (broken)
+        clearProcessingState();
 }
 
 void TovikInput::fillTripBuffer (int numSamples)

@@ -136,6 +136,8 @@ public:
     int preLatencySamples() const noexcept;
     // Latency that Soft Clip's oversampler adds to the output.
     int softClipLatencySamples() const noexcept;
+    // What the host is told: PRE's latency plus Soft Clip's when it is on.
+    int totalLatencySamples() const noexcept;
 
     // DSP state, owned by the audio thread once prepared.
     std::unique_ptr<Saturator> saturatorLeft, saturatorRight;
@@ -231,8 +233,15 @@ private:
     void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
     void reportLatency (int samples);
     static void delayFrames (LatencyDelay& delay, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void delayByLatency (juce::AudioBuffer<float>& buffer, int numSamples);
+    void resetFilterStagesAndOversamplers();
+    void clearProcessingState();
+    int longestDelay() const noexcept;
 
     bool tripBufferCleared = false;
+    // Set while the modules get no audio (a finished bypass, the host's bypass): what they
+    // hold then is old, and is cleared before they run again.
+    bool processingStale = false;
     juce::Random caseSoundRandom;
     void tintSharedImages (float newBrightness, float newContrast);
 
