@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <cmath>
 
@@ -488,9 +489,12 @@ void TovikInput::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     prepareFades (sampleRate, 20.0);
 
-    // Every PRE oversampler is made ready here, so a switch on the audio thread only resets one.
+    // Every PRE oversampler and saturator is made ready here, so a switch on the audio thread
+    // only resets and copies.
     for (auto& oversampler : oversamplers)
         oversampler->initProcessing ((size_t) blockSize);
+
+    buildFreshSaturators();
 
     setOversampling (oversampleParam->getIndex(), true);
 
@@ -594,10 +598,32 @@ void TovikInput::setOversampling (int index, bool force)
 
 void TovikInput::rebuildSaturators (int maximumBlock)
 {
-    const auto rate = (int) (oversamplingFactor * sampleRate);
-    saturatorLeft = std::make_unique<Saturator> (rate, oversamplingFactor * maximumBlock, 5.0);
-    saturatorRight = std::make_unique<Saturator> (rate, oversamplingFactor * maximumBlock, 5.0);
+    const auto k = (size_t) std::distance (oversamplingFactors.begin(),
+                                           std::find (oversamplingFactors.begin(), oversamplingFactors.end(), oversamplingFactor));
+    const auto* fresh = k < freshSaturators.size() ? freshSaturators[k].get() : nullptr;
+
+    // Once prepared, a copy of the saturator built then for this rate: the same as a new one,
+    // without allocating on the audio thread.
+    if (fresh != nullptr && saturatorLeft != nullptr && saturatorRight != nullptr)
+    {
+        *saturatorLeft = *fresh;
+        *saturatorRight = *fresh;
+    }
+    else
+    {
+        const auto rate = (int) (oversamplingFactor * sampleRate);
+        saturatorLeft = std::make_unique<Saturator> (rate, oversamplingFactor * maximumBlock, 5.0);
+        saturatorRight = std::make_unique<Saturator> (rate, oversamplingFactor * maximumBlock, 5.0);
+    }
+
     parametersChanged.exchange (true);
+}
+
+void TovikInput::buildFreshSaturators()
+{
+    for (size_t k = 0; k < freshSaturators.size(); ++k)
+        freshSaturators[k] = std::make_unique<Saturator> ((int) (oversamplingFactors[k] * sampleRate),
+                                                          oversamplingFactors[k] * blockSize, 5.0);
 }
 
 void TovikInput::setTripShape (int shape)

@@ -141,6 +141,9 @@ public:
 
     // DSP state, owned by the audio thread once prepared.
     std::unique_ptr<Saturator> saturatorLeft, saturatorRight;
+    // A new saturator for each oversampling factor, built when prepared: the Oversample
+    // switch copies one rather than allocating on the audio thread.
+    std::array<std::unique_ptr<Saturator>, 5> freshSaturators;
     std::unique_ptr<Compressor> compressor;
     AnalogDrift analogDrift;
     juce::AudioBuffer<float> tripLfoBuffer;
@@ -182,6 +185,7 @@ public:
     void updateParameters();
     void setOversampling (int index, bool force);
     void rebuildSaturators (int maximumBlock);
+    void buildFreshSaturators();
     void setBufferSizes (int newBlockSize);
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
 
