@@ -21,9 +21,12 @@ public:
     juce::String reveal() const
     {
         std::array<char, N> plain {};
+        // Read through volatile: an optimiser that sees the constant bytes would
+        // otherwise unscramble them at compile time and keep the plain text.
+        const volatile char* source = scrambled.data();
 
         for (size_t i = 0; i < N; ++i)
-            plain[i] = (char) (scrambled[i] ^ keyAt (i));
+            plain[i] = (char) (source[i] ^ keyAt (i));
 
         return juce::String::fromUTF8 (plain.data(), (int) N - 1);
     }

@@ -55,6 +55,8 @@ TovikInput::TovikInput()
                                      std::pair { modLowPassResonance, lowPassResonanceParam },
                                      std::pair { modVolume, volumeParam } })
         modulatedValues[(size_t) value].store (parameter->getValue());
+
+    notifications.checkForNotifications();
 }
 
 void TovikInput::decodeCaseSounds()
@@ -105,6 +107,8 @@ TovikInput::~TovikInput()
     // The last share stops the image set's worker before the look-and-feel goes.
     sharedData.reset();
     lookAndFeel.reset();
+    // `notifications` goes next, as the first member: it cancels its request and
+    // waits a bounded time for its thread.
 }
 
 void TovikInput::createParameters()

@@ -14,6 +14,7 @@
 #include "dsp/Saturator.h"
 #include "dsp/StateVariableFilter.h"
 #include "dsp/TripLfo.h"
+#include "notifications/PluginNotifications.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -196,6 +197,10 @@ public:
     std::unique_ptr<ondrel::OndrelLookAndFeel> lookAndFeel;
     // This instance's share of the process-wide interface images.
     std::shared_ptr<SharedData> sharedData;
+
+    // The news client; the editor's unread badge reads its new-notice count. Declared
+    // after the DSP members, so that it goes first and its thread never outlives them.
+    ondrel::PluginNotifications notifications { JucePlugin_Name };
 
     // The whole state as one element; presets and the clipboard carry it as text.
     juce::String getStateTag() const;

@@ -1,5 +1,7 @@
 // Every test process runs with its own empty home folder, so nothing it does
 // touches the user's documents or settings, and with JUCE's message manager up.
+// Its settings start with notifications switched off: a processor that a test
+// builds sends no news request unless the test asks for one.
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +24,12 @@ int main (int argc, char** argv)
 
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
+
+    const auto makerSettings = home.getChildFile ("Documents/Mellorvane/Settings/Mellorvane.mvs");
+    if (! makerSettings.getParentDirectory().createDirectory().wasOk()
+        || ! makerSettings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                            "<MELLORVANE_GLOBAL_SETTINGS MV-pn1=\"0\"/>\r\n"))
+        return 1;
 
     int result = 0;
     {
