@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything Tovik needs on Debian 12 and builds it.
 #   ./setup.sh            install packages, build plug-in, test host, tests and benchmarks
-#   ./setup.sh --install  the same, then copy Tovik.vst3 into ~/.vst3
+#   ./setup.sh --install  the same, then copy Tovik.vst3 into ~/.vst3 and Tovik.clap into ~/.clap
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -44,4 +44,8 @@ if [ "$install_plugins" -eq 1 ]; then
     rm -rf "$HOME/.vst3/Tovik.vst3"
     cp -r build/Tovik_artefacts/Release/VST3/Tovik.vst3 "$HOME/.vst3/"
     echo "installed $HOME/.vst3/Tovik.vst3"
+
+    mkdir -p "$HOME/.clap"
+    install -m 755 build/Tovik_artefacts/Release/CLAP/Tovik.clap "$HOME/.clap/Tovik.clap"
+    echo "installed $HOME/.clap/Tovik.clap"
 fi

@@ -1,12 +1,15 @@
 #include "engine/dsp/AnalogDrift.h"
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/Compressor.h"
+#include "engine/dsp/FirOversampler.h"
 #include "engine/dsp/LatencyDelay.h"
 #include "engine/dsp/LevelMeter.h"
 #include "engine/dsp/Lfo.h"
 #include "engine/dsp/Saturator.h"
 #include "engine/dsp/StateVariableFilter.h"
 #include "engine/dsp/TripLfo.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
@@ -177,5 +180,34 @@ static void LevelMeterStereo (benchmark::State& state)
     });
 }
 BENCHMARK (LevelMeterStereo);
+
+// PRE's oversampler up and down around an untouched block, against the framework's at
+// the same settings. Arguments: the stages, 1 (2X) to 4 (16X).
+static void FirOversamplerStereo (benchmark::State& state)
+{
+    FirOversampler oversampler ((int) state.range (0));
+    oversampler.initProcessing (block);
+    runBlocks (state, [&] (float* l, float* r)
+    {
+        oversampler.processSamplesUp (l, r, block);
+        oversampler.processSamplesDown (l, r, block);
+    });
+}
+BENCHMARK (FirOversamplerStereo)->DenseRange (1, 4);
+
+static void FrameworkFirOversamplerStereo (benchmark::State& state)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    Oversampling oversampler (2, (size_t) state.range (0), Oversampling::filterHalfBandFIREquiripple, true, true);
+    oversampler.initProcessing (block);
+    runBlocks (state, [&] (float* l, float* r)
+    {
+        float* channels[] = { l, r };
+        juce::dsp::AudioBlock<float> audio (channels, 2, block);
+        oversampler.processSamplesUp (audio);
+        oversampler.processSamplesDown (audio);
+    });
+}
+BENCHMARK (FrameworkFirOversamplerStereo)->DenseRange (1, 4);
 
 BENCHMARK_MAIN();

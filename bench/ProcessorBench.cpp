@@ -1,9 +1,10 @@
 // Real-time factor of the processor: seconds of 48 kHz stereo audio processed per
 // CPU second in 512-sample blocks, reported as the counter "realtime_x".
-// References measured in the same run: the framework's oversampler alone at the
-// PRE settings, and silence after a loud burst against noise.
+// References measured in the same run: the framework's oversampler and our own alone
+// at the PRE settings, and silence after a loud burst against noise.
 
 #include "engine/TovikInput.h"
+#include "engine/dsp/FirOversampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,25 +74,50 @@ void processorAllModules (benchmark::State& state)
     processBlocks (state, *p, noise (0.5f));
 }
 
-void oversamplerAlone (benchmark::State& state)
+// Up and down through an oversampler, nothing between: upDown (block) does both.
+template <typename UpDown>
+void oversampleBlocks (benchmark::State& state, UpDown&& upDown)
 {
-    using Oversampling = juce::dsp::Oversampling<float>;
-    Oversampling oversampler (2, (size_t) state.range (0), Oversampling::filterHalfBandFIREquiripple, true, true);
-    oversampler.initProcessing (blockSize);
     const auto input = noise (0.5f);
     juce::AudioBuffer<float> block (2, blockSize);
 
     for (auto _ : state)
     {
         block.makeCopyOf (input, true);
-        juce::dsp::AudioBlock<float> audio (block);
-        auto up = oversampler.processSamplesUp (audio);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (audio);
+        upDown (block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
     reportRealtime (state);
+}
+
+void oversamplerAlone (benchmark::State& state)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    Oversampling oversampler (2, (size_t) state.range (0), Oversampling::filterHalfBandFIREquiripple, true, true);
+    oversampler.initProcessing (blockSize);
+
+    oversampleBlocks (state, [&] (juce::AudioBuffer<float>& block)
+    {
+        juce::dsp::AudioBlock<float> audio (block);
+        auto up = oversampler.processSamplesUp (audio);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        oversampler.processSamplesDown (audio);
+    });
+}
+
+// PRE's own oversampler at the same settings.
+void firOversamplerAlone (benchmark::State& state)
+{
+    FirOversampler oversampler ((int) state.range (0));
+    oversampler.initProcessing (blockSize);
+
+    oversampleBlocks (state, [&] (juce::AudioBuffer<float>& block)
+    {
+        oversampler.processSamplesUp (block.getReadPointer (0), block.getReadPointer (1), blockSize);
+        benchmark::DoNotOptimize (oversampler.getOversampled (0));
+        oversampler.processSamplesDown (block.getWritePointer (0), block.getWritePointer (1), blockSize);
+    });
 }
 
 void noiseInput (benchmark::State& state)
@@ -121,5 +147,6 @@ void silenceAfterBurst (benchmark::State& state)
 BENCHMARK (processorAllModules)->DenseRange (0, 4)->Unit (benchmark::kMicrosecond);
 // Arguments: the oversampler's stages, 1 (2X) to 4 (16X).
 BENCHMARK (oversamplerAlone)->DenseRange (1, 4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (firOversamplerAlone)->DenseRange (1, 4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (noiseInput)->Unit (benchmark::kMicrosecond);
 BENCHMARK (silenceAfterBurst)->Unit (benchmark::kMicrosecond);

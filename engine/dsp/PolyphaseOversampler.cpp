@@ -20,25 +20,8 @@ PolyphaseOversampler::PolyphaseOversampler()
     const Oversampling uncompensated (2, 2, Oversampling::filterHalfBandPolyphaseIIR, true, false);
     const auto raw = uncompensated.getLatencyInSamples();
 
-    fractionalDelay = 1.0f - (raw - std::floor (raw));
-    if (fractionalDelay == 1.0f)
-        fractionalDelay = 0.0f;
-    else if (fractionalDelay < 0.618f)
-        fractionalDelay += 1.0f;
-
-    latency = raw + fractionalDelay;
-
-    // The framework's split of the delay: a fraction under 0.618 borrows one whole sample,
-    // which leaves no whole-sample part at delays below two samples.
-    auto whole = (int) std::floor (fractionalDelay);
-    auto fraction = fractionalDelay - (float) whole;
-    if (fraction < 0.618f && whole >= 1)
-    {
-        ++fraction;
-        --whole;
-    }
-    jassert (whole == 0);
-    thiranAlpha = (1.0f - fraction) / (1.0f + fraction);
+    fractionalDelay = ThiranDelay (raw);
+    latency = raw + fractionalDelay.getDelayInSamples();
 }
 
 PolyphaseOversampler::Path PolyphaseOversampler::designPath (float transitionWidth, float stopbandDb)
@@ -84,8 +67,7 @@ void PolyphaseOversampler::reset() noexcept
         std::fill (oversampled[ch].begin(), oversampled[ch].end(), 0.0f);
     }
 
-    thiranInput.fill (0.0f);
-    thiranOutput.fill (0.0f);
+    fractionalDelay.reset();
 }
 
 void PolyphaseOversampler::snapToZero (Path& path) noexcept
@@ -225,22 +207,5 @@ void PolyphaseOversampler::processSamplesDown (float* left, float* right, int nu
     downsample (stages[1].down, stages[1].downDelay, in, middle, 2 * numSamples);
     downsample (stages[0].down, stages[0].downDelay, middle, out, numSamples);
 
-    if (fractionalDelay > 0.0f)
-    {
-        auto x1 = thiranInput, y = thiranOutput;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            for (size_t ch = 0; ch < 2; ++ch)
-            {
-                const auto x = out[ch][i];
-                y[ch] = x1[ch] + thiranAlpha * (x - y[ch]);
-                x1[ch] = x;
-                out[ch][i] = y[ch];
-            }
-        }
-
-        thiranInput = x1;
-        thiranOutput = y;
-    }
+    fractionalDelay.process (left, right, numSamples);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThiranDelay.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -57,10 +59,6 @@ private:
 
     std::array<Stage, 2> stages;
     std::array<std::vector<float>, 2> twice, oversampled;
-    float fractionalDelay = 0.0f;
-    // First-order Thiran all-pass for the fractional delay, as the framework's delay line
-    // runs it at this delay (below two samples): its coefficient, last input and last output.
-    float thiranAlpha = 0.0f;
-    std::array<float, 2> thiranInput {}, thiranOutput {};
+    ThiranDelay fractionalDelay;
     float latency = 0.0f;
 };

@@ -118,7 +118,7 @@ struct RenderJob
     juce::StringArray sets;
     juce::String stateFile;
     juce::MemoryBlock state;
-    juce::File output;
+    juce::File bundle, output;
 };
 
 // 0 when the job is ready, else the exit code after its message.
@@ -204,7 +204,7 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
             return 1;
         }
 
-        if (! PluginHost::isReadableState (job.state))
+        if (! PluginHost::isReadableState (job.bundle, job.state))
         {
             std::cerr << "refused " << job.stateFile << ": not a VST3 plug-in state as a host saves it, "
                          "or XML too large, too deeply nested or with declarations\n";
@@ -277,6 +277,7 @@ int main (int argc, char* argv[])
 
     // Bad arguments are refused before the plug-in loads.
     RenderJob job;
+    job.bundle = bundle;
     if (! isInfo)
         if (const auto failed = readRenderArguments (juce::StringArray (args.begin() + 2, args.size() - 2), job))
             return failed;

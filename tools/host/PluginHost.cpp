@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "ClapPluginInstance.h"
 
 #include "engine/GuardedXmlReader.h"
 
@@ -39,6 +40,18 @@ bool PluginHost::load (const juce::File& bundle, juce::String& error)
     {
         error = "no such bundle: " + bundle.getFullPathName();
         return false;
+    }
+
+    loadedBundle = bundle;
+
+    if (bundle.hasFileExtension ("clap"))
+    {
+        instance = ClapPluginInstance::load (bundle, error);
+        if (instance == nullptr)
+            return false;
+
+        instance->setPlayHead (&playHead);
+        return true;
     }
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -314,15 +327,19 @@ juce::MemoryBlock PluginHost::getState()
     return state;
 }
 
-bool PluginHost::isReadableState (const juce::MemoryBlock& state)
+bool PluginHost::isReadableState (const juce::File& bundle, const juce::MemoryBlock& state)
 {
+    // Our CLAP host hands the bytes to the plug-in, which reads its own state guardedly.
+    if (bundle.hasFileExtension ("clap"))
+        return true;
+
     const auto xml = GuardedXmlReader::parseBinary (state.getData(), state.getSize());
     return xml != nullptr && xml->hasTagName ("VST3PluginState");
 }
 
 bool PluginHost::setState (const juce::MemoryBlock& state)
 {
-    if (! isReadableState (state))
+    if (! isReadableState (loadedBundle, state))
         return false;
 
     instance->setStateInformation (state.getData(), (int) state.getSize());

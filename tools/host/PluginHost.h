@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-// Loads a built plug-in bundle through JUCE's VST3 hosting and drives it the way
-// a DAW does. Used by the tovik-host tool and by the host-level tests.
+// Loads a built plug-in bundle through JUCE's VST3 hosting, or a .clap through our own CLAP
+// host, and drives it the way a DAW does. Used by the tovik-host tool and by the host-level tests.
 class PluginHost
 {
 public:
@@ -74,10 +74,11 @@ public:
     juce::Array<juce::StringArray> getProgramLists() const;
 
     juce::MemoryBlock getState();
-    // Refuses, before the framework's XML parser sees it, anything but a well-formed
-    // VST3 state of the host's own binary form that the guarded reader accepts.
+    // The framework's VST3 hosting parses a state as XML itself before the plug-in sees it:
+    // anything but a VST3 state in the host's binary form that the guarded reader accepts
+    // is refused first.
     bool setState (const juce::MemoryBlock& state);
-    static bool isReadableState (const juce::MemoryBlock& state);
+    static bool isReadableState (const juce::File& bundle, const juce::MemoryBlock& state);
 
     FixedPlayHead playHead;
 
@@ -90,6 +91,7 @@ private:
     juce::AudioPluginFormatManager formatManager;
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::File loadedBundle;
     int numInputs = 2, numOutputs = 2;
     double currentRate = 48000.0;
     int maxBlock = 512;
