@@ -3,12 +3,43 @@
 // Its settings start with notifications switched off: a processor that a test
 // builds sends no news request unless the test asks for one.
 
+#include "TestDisplay.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+Display* testDisplay = nullptr;
+
+// JUCE only looks these atoms up, and a bare X server without a window manager
+// has not made them yet: putting a window on the desktop would then fail.
+void openTestDisplay()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return;
+
+    testDisplay = XOpenDisplay (nullptr);
+    if (testDisplay == nullptr)
+        return;
+
+    XInternAtom (testDisplay, "WM_PROTOCOLS", False);
+    XInternAtom (testDisplay, "WM_STATE", False);
+    XSync (testDisplay, False);
+}
+} // namespace
+
+bool testDisplayAvailable()
+{
+    return testDisplay != nullptr;
+}
 
 int main (int argc, char** argv)
 {
@@ -25,6 +56,9 @@ int main (int argc, char** argv)
     const juce::File home (juce::String::fromUTF8 (path.data()));
     setenv ("HOME", path.data(), 1);
 
+    // Kept open until the end, so the atoms stay interned.
+    openTestDisplay();
+
     const auto makerSettings = home.getChildFile ("Documents/Mellorvane/Settings/Mellorvane.mvs");
     if (! makerSettings.getParentDirectory().createDirectory().wasOk()
         || ! makerSettings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
@@ -38,5 +72,9 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
+
+    if (testDisplay != nullptr)
+        XCloseDisplay (testDisplay);
+
     return result;
 }

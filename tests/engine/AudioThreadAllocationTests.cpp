@@ -1,6 +1,7 @@
 // Counts heap allocations made by the processor on the calling thread: the global
 // operator new of this test executable is replaced by a counting one.
 
+#include "AllocationCounter.h"
 #include "ProcessorFixture.h"
 
 #include <atomic>
@@ -22,14 +23,11 @@ void* allocate (std::size_t size)
 
     throw std::bad_alloc();
 }
-
-struct AllocationCounter
-{
-    AllocationCounter() { allocationCount = 0; countingAllocations = true; }
-    ~AllocationCounter() { countingAllocations = false; }
-    int count() const { return allocationCount.load(); }
-};
 } // namespace
+
+AllocationCounter::AllocationCounter() { allocationCount = 0; countingAllocations = true; }
+AllocationCounter::~AllocationCounter() { countingAllocations = false; }
+int AllocationCounter::count() const { return allocationCount.load(); }
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }

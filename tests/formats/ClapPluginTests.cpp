@@ -1,6 +1,7 @@
 // The CLAP layer in this process, so a test can reach the processor behind it and act as its
 // editor does.
 
+#include "AllocationCounter.h"
 #include "ClapHost.h"
 #include "ClapPlayHead.h"
 #include "ClapPlugin.h"
@@ -205,6 +206,41 @@ TEST (ClapPlugin, StateChangesOutsideParametersMarkTheHostsStateDirty)
     EXPECT_EQ (plugin.host.requests.markDirty.load(), 0) << "only on the main thread, when the host calls back";
     plugin.host.runMainThreadTasks();
     EXPECT_EQ (plugin.host.requests.markDirty.load(), 1);
+}
+
+TEST (ClapPlugin, ProcessingAllocatesNothingEvenWithEventsInsideTheBlock)
+{
+    InProcess plugin;
+    ASSERT_TRUE (plugin.loaded);
+    ASSERT_TRUE (plugin.host.selectLayout (2, 2) && plugin.host.activate (48000.0, 1, 512) && plugin.host.startProcessing());
+
+    // Every list and buffer made before counting; the plug-in gets new values at three samples a
+    // block, and the transport moves inside the block.
+    ClapHost::EventList in, out;
+    EventTransport transport {};
+    transport.header = { sizeof (transport), 200, coreEventSpace, EventType::transport, 0 };
+    transport.flags = TransportFlag::hasTempo | TransportFlag::hasSecondsTimeline | TransportFlag::isPlaying;
+    transport.tempo = 100.0;
+
+    const auto output = plugin.host.findParam ("Output")->info;
+    const auto mix = plugin.host.findParam ("Mix")->info;
+    const auto lowPass = plugin.host.findParam ("LowPassFrequency")->info;
+    in.addParamValue (0, output.id, 0.3, output.cookie);
+    in.addParamValue (100, mix.id, 0.6);
+    in.addTransport (transport);
+    in.addParamValue (300, lowPass.id, 7.0, lowPass.cookie);
+
+    juce::AudioBuffer<float> input (2, 512), result (2, 512);
+    input.clear();
+    input.setSample (0, 0, 1.0f);
+
+    for (int i = 0; i < 4; ++i)
+        plugin.host.process (input, result, in, out, &transport);
+
+    AllocationCounter counter;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (plugin.host.process (input, result, in, out, &transport), ProcessStatus::continueProcessing);
+    EXPECT_EQ (counter.count(), 0);
 }
 
 TEST (ClapParametersMapping, PlainValuesAreStepIndicesOrPositions)
