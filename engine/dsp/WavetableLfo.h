@@ -32,8 +32,13 @@ public:
 
     float getRate() const noexcept { return rate; }
 
-    // Repeatable output for tests; the engine seeds from the clock.
-    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    // Repeatable output for tests; the engine seeds from the clock. The table drawn
+    // at construction came from the clock, so it is drawn again from the new seed.
+    void setSeed (juce::int64 seed) noexcept
+    {
+        random.setSeed (seed);
+        drawTable();
+    }
 
     static constexpr int tableSize = 1024;
 

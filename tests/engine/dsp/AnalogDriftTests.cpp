@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 TEST (AnalogDrift, GainsStayWithinTheirBounds)
@@ -93,6 +94,24 @@ TEST (WavetableLfo, OutputIsUnipolarUpToTheOutputGain)
         ASSERT_GE (v, 0.0f) << n;
         ASSERT_LE (v, n < 480 ? 1.0f : 0.0996f) << n;
     }
+}
+
+TEST (WavetableLfo, SeededOutputDoesNotDependOnWhenItWasBuilt)
+{
+    // The table drawn at construction comes from the clock; a seed must replace it.
+    WavetableLfo early;
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    WavetableLfo late;
+
+    for (auto* lfo : { &early, &late })
+    {
+        lfo->setSeed (42);
+        lfo->prepare (48000.0);
+        lfo->setRate (3.0f);
+    }
+
+    for (int n = 0; n < 48000; ++n)
+        ASSERT_EQ (early.getNextSample(), late.getNextSample()) << "sample " << n;
 }
 
 TEST (AnalogDrift, BlocksMatchFrameByFrameProcessing)
