@@ -17,7 +17,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
-    libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev libcurl4-openssl-dev
+    libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxtst-dev libgl-dev libgl1-mesa-dri libcurl4-openssl-dev
     libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev libflac-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth

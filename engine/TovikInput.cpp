@@ -4,7 +4,9 @@
 #include "GuardedXmlReader.h"
 #include "HiddenText.h"
 #include "ParameterUnits.h"
+#include "dsp/CpuDispatch.h"
 #include "dsp/FloatBits.h"
+#include "editor/TovikInputEditor.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/SharedData.h"
 
@@ -433,7 +435,7 @@ float TovikInput::softClip (float x) noexcept
 
 // Built for wider vector units too and chosen at load time: the same IEEE operations
 // lane by lane (no fused multiply-adds), so every build gives the same samples.
-__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+TOVIK_TARGET_CLONES
 void TovikInput::softClipRun (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -1340,7 +1342,7 @@ void TovikInput::applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int num
 
 juce::AudioProcessorEditor* TovikInput::createEditor()
 {
-    return nullptr;
+    return new TovikInputEditor (*this);
 }
 
 namespace

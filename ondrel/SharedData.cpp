@@ -2,6 +2,7 @@
 
 #include <TovikResources.h>
 
+#include <algorithm>
 #include <cstring>
 
 SharedData::SharedData()
@@ -90,28 +91,31 @@ std::array<juce::Image, 21> SharedData::copyImages() const
     return copy;
 }
 
-void SharedData::setBrightnessContrast (float newBrightness, float newContrast, std::function<void()> completion)
+int SharedData::setBrightnessContrast (float newBrightness, float newContrast, std::function<void()> completion)
 {
     auto startWorker = false;
     auto passHere = false;
+    auto ticket = 0;
 
     {
         const juce::ScopedLock sl (requestLock);
         brightness = newBrightness;
         contrast = newContrast;
 
+        if (completion)
+        {
+            ticket = nextTicket++;
+            completions.push_back ({ ticket, std::move (completion) });
+        }
+
         if (workerBusy)
         {
-            // Two passes must never write the set at once: the worker runs this one next,
-            // and a window still waiting keeps its completion when this request has none.
+            // Two passes must never write the set at once: the worker runs this one next.
             passPending = true;
-            if (completion)
-                onImagesReady = std::move (completion);
         }
         else
         {
-            onImagesReady = std::move (completion);
-            startWorker = static_cast<bool> (onImagesReady);
+            startWorker = ticket != 0;
             passHere = ! startWorker;
             workerBusy = passPending = startWorker;
         }
@@ -127,6 +131,22 @@ void SharedData::setBrightnessContrast (float newBrightness, float newContrast, 
     {
         runPass();
     }
+
+    return ticket;
+}
+
+void SharedData::withdrawCompletion (int ticket)
+{
+    const juce::ScopedLock sl (requestLock);
+    completions.erase (std::remove_if (completions.begin(), completions.end(),
+                                       [ticket] (const Completion& c) { return c.ticket == ticket; }),
+                       completions.end());
+}
+
+int SharedData::getNumPendingCompletions() const
+{
+    const juce::ScopedLock sl (requestLock);
+    return (int) completions.size();
 }
 
 void SharedData::run()
@@ -145,16 +165,16 @@ void SharedData::run()
 
         runPass();
 
-        std::function<void()> done;
+        std::vector<Completion> due;
         {
             const juce::ScopedLock sl (requestLock);
-            // A newer request still to run would change the images under the caller: call after that one.
+            // A newer request still to run would change the images under the callers: answer after that one.
             if (! passPending && ! threadShouldExit())
-                done = onImagesReady;
+                due.swap (completions);
         }
 
-        if (done)
-            done();
+        for (auto& c : due)
+            c.function();
     }
 }
 

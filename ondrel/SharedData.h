@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The interface bitmaps that every plug-in instance in the process shares,
 // decoded once, and re-tinted for the user's brightness and contrast. A tint
@@ -28,11 +29,20 @@ public:
 
     // Re-tints all images for brightness and contrast (each -0.5 to 0.5 in
     // practice). With a completion function the pass runs on the worker thread,
-    // which calls the function when the images are ready; it must take the
-    // message-manager lock with this thread as the thread to check, so that
-    // destruction can still stop the worker. Without one the pass runs here,
-    // unless the worker is busy: then the worker runs it next.
-    void setBrightnessContrast (float newBrightness, float newContrast, std::function<void()> completion);
+    // which calls every waiting completion once, on itself, when no further
+    // pass is pending (so each caller sees the images of the latest request).
+    // Without one the pass runs here, unless the worker is busy: then the worker
+    // runs it next. Returns the completion's ticket for withdrawCompletion, or 0.
+    int setBrightnessContrast (float newBrightness, float newContrast, std::function<void()> completion);
+
+    // Drops a completion that has not been called yet. It does not wait for one
+    // that the worker is calling at this moment, so a completion must not block
+    // on the message thread nor touch an owner that may be gone: post to the
+    // message thread with a safe pointer instead.
+    void withdrawCompletion (int ticket);
+
+    // Number of completions still waiting to be called.
+    int getNumPendingCompletions() const;
 
     // A new image with each colour channel v mapped to (v - 128) * F + 128 + D,
     // F the contrast factor and D = brightness * 128; alpha is kept.
@@ -102,9 +112,18 @@ public:
     juce::Image toggleOffImage;
     juce::Image tapeLabelImage;
 
+    // Slot indices of copyImages() and slotSpecs, in member order.
+    enum class Slot
+    {
+        backgroundImage, mediumKnobStrip, sevenStepKnobStrip, tenStepKnobStrip, smallKnobStrip,
+        masterKnobStrip, multiplierKnobStrip, meterStrip, smallMeterStrip, qKnobStrip,
+        syncOnImage, syncOffImage, softClipOnImage, softClipOffImage, powerOnImage, powerOffImage,
+        leverOnImage, leverOffImage, toggleOnImage, toggleOffImage, tapeLabelImage
+    };
+    static_assert ((int) Slot::tapeLabelImage == numSlots - 1);
+
     float brightness = 0.0f;
     float contrast = 0.0f;
-    std::function<void()> onImagesReady;
 
     void run() override;
 
@@ -118,11 +137,21 @@ private:
     void publish (Slots& images);
     std::array<juce::Image*, 21> slots() noexcept;
 
+    struct Completion
+    {
+        int ticket;
+        std::function<void()> function;
+    };
+
     // Guards the slots while a pass publishes them, and the request fields
     // against a request made while the worker runs.
     juce::CriticalSection imageLock, requestLock;
     bool workerBusy = false;
     bool passPending = false;
+    // Every window that asked and has not been answered: one request must not
+    // replace another's completion, or that window would wait for good.
+    std::vector<Completion> completions;
+    int nextTicket = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedData)
 };

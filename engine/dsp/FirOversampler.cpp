@@ -1,4 +1,5 @@
 #include "FirOversampler.h"
+#include "CpuDispatch.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -124,7 +125,7 @@ void FirOversampler::reset() noexcept
 
 // Built for wider vector units too and chosen at load time: the same IEEE operations
 // lane by lane (no fused multiply-adds), so every build gives the same samples.
-__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+TOVIK_TARGET_CLONES
 void FirOversampler::upsample (const Filter& filter, const float* const* in, float* const* out, int numSamples) noexcept
 {
     // in[c][span + i] is input sample i; even output 2i is the filter's sum, odd output
@@ -154,7 +155,7 @@ void FirOversampler::upsample (const Filter& filter, const float* const* in, flo
     }
 }
 
-__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+TOVIK_TARGET_CLONES
 void FirOversampler::downsample (const Filter& filter, const float* const* in, float* const* even, float* const* odd,
                                  float* const* out, int numSamples) noexcept
 {

@@ -1,4 +1,5 @@
 #include "Saturator.h"
+#include "CpuDispatch.h"
 #include "FloatBits.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ float Saturator::fastTanh (float x) noexcept
 
 // Built for wider vector units too and chosen at load time: the same IEEE operations
 // lane by lane (no fused multiply-adds), so every build gives the same samples.
-__attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+TOVIK_TARGET_CLONES
 void Saturator::shapeRun (float* x, int numSamples) const noexcept
 {
     for (int i = 0; i < numSamples; ++i)

@@ -1,3 +1,4 @@
+#include "HostTool.h"
 #include "TestSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -42,29 +43,13 @@ int printedLatency (const juce::String& printed)
 {
     return printed.fromLastOccurrenceOf ("latency: ", false, false).getIntValue();
 }
-
-juce::String runTool (const juce::StringArray& args, int& exitCode)
-{
-    juce::ChildProcess child;
-    juce::StringArray command { TOVIK_HOST_TOOL };
-    command.addArray (args);
-    if (! child.start (command))
-    {
-        exitCode = -1;
-        return {};
-    }
-    auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    exitCode = (int) child.getExitCode();
-    return output;
-}
 } // namespace
 
 TEST (RenderTool, DefaultSignalPassesUnchangedAtDefaults)
 {
     const auto out = tempFile ("render", ".wav");
     int exitCode = 0;
-    const auto printed = runTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--rate", "48000", "--block", "333" }, exitCode);
+    const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--rate", "48000", "--block", "333" }, exitCode);
     ASSERT_EQ (exitCode, 0) << printed;
     EXPECT_TRUE (printed.contains ("latency: 0\n")) << printed;
 
@@ -111,7 +96,7 @@ TEST (RenderTool, RefusesUnknownParametersAndBadArguments)
     for (const auto& c : cases)
     {
         int exitCode = 0;
-        const auto printed = runTool (c.args, exitCode);
+        const auto printed = runHostTool (c.args, exitCode);
         EXPECT_EQ (exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n" << printed;
         EXPECT_TRUE (printed.contains (c.message)) << c.args.joinIntoString (" ") << "\n" << printed;
         EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
@@ -119,7 +104,7 @@ TEST (RenderTool, RefusesUnknownParametersAndBadArguments)
 
     // The input's own rate, given again, is no conflict.
     int exitCode = 0;
-    runTool ({ "render", TOVIK_VST3_BUNDLE, input.getFullPathName(), out.getFullPathName(), "--rate", "44100" }, exitCode);
+    runHostTool ({ "render", TOVIK_VST3_BUNDLE, input.getFullPathName(), out.getFullPathName(), "--rate", "44100" }, exitCode);
     EXPECT_EQ (exitCode, 0);
 
     EXPECT_TRUE (folder.isDirectory()) << "a folder given as output is left alone";
@@ -135,7 +120,7 @@ TEST (RenderTool, AWriteThatFailsIsAFailure)
         GTEST_SKIP() << "no /dev/full here";
 
     int exitCode = 0;
-    const auto printed = runTool ({ "render", TOVIK_VST3_BUNDLE, full.getFullPathName() }, exitCode);
+    const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, full.getFullPathName() }, exitCode);
     EXPECT_EQ (exitCode, 1) << printed;
     EXPECT_TRUE (printed.contains ("cannot write")) << printed;
     EXPECT_TRUE (full.exists()) << "the device stays";
@@ -154,7 +139,7 @@ TEST (RenderTool, PrintsTheLatencyTheOutputShowsForEveryOversampleAndSoftClip)
         {
             const auto name = juce::String (oversample) + ", Soft Clip " + softClip;
             int exitCode = 0;
-            const auto printed = runTool ({ "render", TOVIK_VST3_BUNDLE, input.getFullPathName(), out.getFullPathName(),
+            const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, input.getFullPathName(), out.getFullPathName(),
                                             "--set", juce::String ("Oversample=") + oversample,
                                             "--set", juce::String ("SoftClip=") + softClip }, exitCode);
             ASSERT_EQ (exitCode, 0) << name << "\n" << printed;
@@ -208,7 +193,7 @@ TEST (RenderTool, RefusesHostileStateFiles)
     {
         ASSERT_TRUE (stateFile.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
         int exitCode = 0;
-        const auto printed = runTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--state", stateFile.getFullPathName() }, exitCode);
+        const auto printed = runHostTool ({ "render", TOVIK_VST3_BUNDLE, out.getFullPathName(), "--state", stateFile.getFullPathName() }, exitCode);
         EXPECT_EQ (exitCode, 1) << c.name << "\n" << printed;
         EXPECT_TRUE (printed.contains ("refused")) << c.name << "\n" << printed;
         EXPECT_FALSE (out.exists()) << c.name;
@@ -220,7 +205,7 @@ TEST (RenderTool, RefusesHostileStateFiles)
 TEST (RenderTool, InfoListsTheParameters)
 {
     int exitCode = 0;
-    const auto printed = runTool ({ "info", TOVIK_VST3_BUNDLE }, exitCode);
+    const auto printed = runHostTool ({ "info", TOVIK_VST3_BUNDLE }, exitCode);
     ASSERT_EQ (exitCode, 0);
     EXPECT_TRUE (printed.contains ("name: Tovik"));
     EXPECT_TRUE (printed.contains ("layouts: 1->1 1->2 2->2\n")) << printed;

@@ -249,28 +249,54 @@ TEST (SharedDataPass, WorkerTintsAndCallsBackOnItsOwnThread)
     EXPECT_EQ (background.getPixelAt (at.x, at.y).getGreen(), expectedTint (before.getGreen(), 0.25f, -0.15f));
 }
 
-TEST (SharedDataPass, RequestsDuringAPassRunNextAndEndWithTheLatestTint)
+TEST (SharedDataPass, EveryWaitingCompletionIsCalledOnceAfterThePassOfTheLatestRequest)
 {
     const auto data = SharedData::getInstance();
     data->setBrightnessContrast (0.0f, 0.0f, {});
     const auto untinted = data->copyImages();
+    const auto at = probe (untinted[0]);
+    const auto expectedRed = expectedTint (untinted[0].getPixelAt (at.x, at.y).getRed(), 0.1f, 0.0f);
 
+    // Two windows ask one after the other while the first pass still runs, a third
+    // asks and then goes away. Each caller that stays gets exactly one answer, and
+    // by then the set carries the last request's tint.
     juce::WaitableEvent done;
-    std::atomic<int> firstCalls { 0 }, lastCalls { 0 };
-    data->setBrightnessContrast (0.4f, 0.0f, [&] { ++firstCalls; });
-    // Made at once, while the first pass is still running: neither may run alongside it.
-    data->setBrightnessContrast (-0.1f, 0.0f, {});
+    std::atomic<int> firstCalls { 0 }, lastCalls { 0 }, withdrawnCalls { 0 };
+    std::atomic<int> firstSawRed { -1 };
+    data->setBrightnessContrast (0.4f, 0.0f, [&]
+    {
+        firstSawRed = data->copyImages()[0].getPixelAt (at.x, at.y).getRed();
+        ++firstCalls;
+    });
+    const auto gone = data->setBrightnessContrast (-0.1f, 0.0f, [&] { ++withdrawnCalls; });
+    EXPECT_GT (gone, 0);
+    data->withdrawCompletion (gone);
     data->setBrightnessContrast (0.1f, 0.0f, [&] { ++lastCalls; done.signal(); });
 
     ASSERT_TRUE (done.wait (patienceMs));
     data->waitForThreadToExit (-1);
 
+    EXPECT_EQ (firstCalls, 1) << "the second request must not drop the first one's completion";
     EXPECT_EQ (lastCalls, 1);
-    EXPECT_LE (firstCalls, 1) << "called only if its pass ended before the next request came";
+    EXPECT_EQ (withdrawnCalls, 0);
+    EXPECT_EQ (firstSawRed, (int) expectedRed) << "answered only once the latest tint was in";
+    EXPECT_EQ (data->getNumPendingCompletions(), 0);
+    EXPECT_EQ (data->backgroundImage.getPixelAt (at.x, at.y).getRed(), expectedRed);
+}
 
-    const auto at = probe (data->backgroundImage);
-    const auto before = untinted[0].getPixelAt (at.x, at.y);
-    EXPECT_EQ (data->backgroundImage.getPixelAt (at.x, at.y).getRed(), expectedTint (before.getRed(), 0.1f, 0.0f));
+TEST (SharedDataPass, ASynchronousPassAnswersNoEarlierCaller)
+{
+    const auto data = SharedData::getInstance();
+    juce::WaitableEvent done;
+    std::atomic<int> calls { 0 };
+    EXPECT_EQ (data->setBrightnessContrast (0.0f, 0.0f, {}), 0);
+    data->setBrightnessContrast (0.2f, 0.0f, [&] { ++calls; done.signal(); });
+    ASSERT_TRUE (done.wait (patienceMs));
+    data->waitForThreadToExit (-1);
+
+    // A later start-up pass on the caller's thread must not call the window's completion again.
+    data->setBrightnessContrast (0.0f, 0.0f, {});
+    EXPECT_EQ (calls, 1);
 }
 
 class SharedDataProcessor : public TestDocuments {};

@@ -3,6 +3,7 @@
 // Plain vector drawing with no fonts and no randomness, so the same JUCE build
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
+#include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -320,5 +321,5 @@ int main (int argc, char* argv[])
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
 
-    return 0;
+    return writeWindowArtwork (folder, std::cout) ? 0 : 1;
 }

@@ -2,13 +2,16 @@
 
 #include "PluginHost.h"
 #include "TestSignal.h"
+#include "X11Desktop.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -17,6 +20,7 @@ int usage()
     std::cerr << "usage:\n"
                  "  tovik-host info BUNDLE\n"
                  "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n"
+                 "  tovik-host snapshot BUNDLE OUT.png [--scale S] [--set ID=TEXT]... [--state FILE]\n"
                  "  (--rate sets the rate of the generated signal, 8000 to 768000 Hz; an input file keeps its own)\n";
     return 2;
 }
@@ -109,6 +113,85 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return ok;
 }
 
+// A command's files and options: --set (repeatable), --state and the numeric
+// options the command names.
+struct Arguments
+{
+    juce::StringArray files, sets;
+    juce::String stateFile;
+    juce::StringPairArray numbers;
+    bool valid = true;
+
+    static Arguments parse (const juce::StringArray& args, const juce::StringArray& numberOptions)
+    {
+        Arguments result;
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& a = args[i];
+            const auto hasValue = i + 1 < args.size();
+            if (a == "--set" && hasValue)
+                result.sets.add (args[++i]);
+            else if (a == "--state" && hasValue)
+                result.stateFile = args[++i];
+            else if (numberOptions.contains (a) && hasValue)
+                result.numbers.set (a, args[++i]);
+            else if (a.startsWith ("--"))
+                result.valid = false;
+            else
+                result.files.add (a);
+        }
+        return result;
+    }
+
+    double number (const juce::String& option, double fallback) const
+    {
+        return numbers.containsKey (option) ? numbers[option].getDoubleValue() : fallback;
+    }
+};
+
+// Reads a saved state for the bundle's format; false, after saying why, when it cannot be read
+// or is refused before anything parses it.
+bool readState (const juce::File& bundle, const juce::String& stateFile, juce::MemoryBlock& state)
+{
+    if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
+    {
+        std::cerr << "cannot read " << stateFile << "\n";
+        return false;
+    }
+
+    if (! PluginHost::isReadableState (bundle, state))
+    {
+        std::cerr << "refused " << stateFile << ": not a VST3 plug-in state as a host saves it, "
+                     "or XML too large, too deeply nested or with declarations\n";
+        return false;
+    }
+
+    return true;
+}
+
+// Loads a saved state, then sets parameters from their display texts, as a session would.
+bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::StringArray& sets)
+{
+    if (! state.isEmpty() && ! host.setState (state))
+    {
+        std::cerr << "refused the state\n";
+        return false;
+    }
+
+    for (const auto& s : sets)
+    {
+        const auto id = s.upToFirstOccurrenceOf ("=", false, false);
+        const auto text = s.fromFirstOccurrenceOf ("=", false, false);
+        if (! host.setParameterText (id, text))
+        {
+            std::cerr << "no parameter " << id << "\n";
+            return false;
+        }
+    }
+
+    return true;
+}
+
 // Everything a render needs that can be checked before the plug-in is loaded.
 struct RenderJob
 {
@@ -124,42 +207,33 @@ struct RenderJob
 // 0 when the job is ready, else the exit code after its message.
 int readRenderArguments (const juce::StringArray& args, RenderJob& job)
 {
-    juce::StringArray files;
+    const auto a = Arguments::parse (args, { "--rate", "--block" });
+    const auto& files = a.files;
+
+    if (! a.valid || files.isEmpty() || files.size() > 2)
+        return usage();
+
+    job.sets = a.sets;
+    job.stateFile = a.stateFile;
     std::optional<double> requestedRate;
 
-    for (int i = 0; i < args.size(); ++i)
+    if (a.numbers.containsKey ("--rate"))
     {
-        const auto& a = args[i];
-        const auto hasValue = i + 1 < args.size();
-
-        if (a == "--set" && hasValue)
-            job.sets.add (args[++i]);
-        else if (a == "--state" && hasValue)
-            job.stateFile = args[++i];
-        else if (a == "--rate" && hasValue)
-        {
-            const auto text = args[++i];
-            const auto value = text.getDoubleValue();
-            if (! isNumber (text, true) || value < lowestRate || value > highestRate)
-                return refuse ("--rate " + text + ": give a sample rate from 8000 to 768000 Hz");
-            requestedRate = value;
-        }
-        else if (a == "--block" && hasValue)
-        {
-            const auto text = args[++i];
-            const auto value = text.getLargeIntValue();
-            if (! isNumber (text, false) || value < 1 || value > largestBlock)
-                return refuse ("--block " + text + ": give a block size from 1 to " + juce::String (largestBlock));
-            job.block = (int) value;
-        }
-        else if (a.startsWith ("--"))
-            return usage();
-        else
-            files.add (a);
+        const auto text = a.numbers["--rate"];
+        const auto value = text.getDoubleValue();
+        if (! isNumber (text, true) || value < lowestRate || value > highestRate)
+            return refuse ("--rate " + text + ": give a sample rate from 8000 to 768000 Hz");
+        requestedRate = value;
     }
 
-    if (files.isEmpty() || files.size() > 2)
-        return usage();
+    if (a.numbers.containsKey ("--block"))
+    {
+        const auto text = a.numbers["--block"];
+        const auto value = text.getLargeIntValue();
+        if (! isNumber (text, false) || value < 1 || value > largestBlock)
+            return refuse ("--block " + text + ": give a block size from 1 to " + juce::String (largestBlock));
+        job.block = (int) value;
+    }
 
     job.rate = requestedRate.value_or (48000.0);
     job.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[files.size() - 1]);
@@ -196,21 +270,8 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
         job.input = TestSignal::make (job.rate);
     }
 
-    if (job.stateFile.isNotEmpty())
-    {
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (job.stateFile).loadFileAsData (job.state))
-        {
-            std::cerr << "cannot read " << job.stateFile << "\n";
-            return 1;
-        }
-
-        if (! PluginHost::isReadableState (job.bundle, job.state))
-        {
-            std::cerr << "refused " << job.stateFile << ": not a VST3 plug-in state as a host saves it, "
-                         "or XML too large, too deeply nested or with declarations\n";
-            return 1;
-        }
-    }
+    if (job.stateFile.isNotEmpty() && ! readState (job.bundle, job.stateFile, job.state))
+        return 1;
 
     return 0;
 }
@@ -224,22 +285,8 @@ int render (PluginHost& host, const RenderJob& job)
         return 1;
     }
 
-    if (! job.state.isEmpty() && ! host.setState (job.state))
-    {
-        std::cerr << "refused " << job.stateFile << "\n";
+    if (! applySetup (host, job.state, job.sets))
         return 1;
-    }
-
-    for (const auto& s : job.sets)
-    {
-        const auto id = s.upToFirstOccurrenceOf ("=", false, false);
-        const auto text = s.fromFirstOccurrenceOf ("=", false, false);
-        if (! host.setParameterText (id, text))
-        {
-            std::cerr << "no parameter " << id << "\n";
-            return 1;
-        }
-    }
 
     host.prepare (job.rate, job.block);
     const auto afterPrepare = host.settleLatency();
@@ -255,10 +302,84 @@ int render (PluginHost& host, const RenderJob& job)
     printLatency (afterPrepare, afterProcessing);
     return 0;
 }
+// Opens the editor in a real window while audio runs, lets its timers work for a
+// while and writes what the screen shows of it.
+int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArray& args)
+{
+    const auto a = Arguments::parse (args, { "--scale" });
+    const auto scale = a.number ("--scale", 0.0);
+
+    if (! a.valid || a.files.size() != 1 || (scale != 0.0 && (scale < 0.5 || scale > 2.0)))
+        return usage();
+
+    juce::MemoryBlock state;
+    if (a.stateFile.isNotEmpty() && ! readState (bundle, a.stateFile, state))
+        return 1;
+
+    if (! host.setLayout (2, 2) || ! applySetup (host, state, a.sets))
+        return 1;
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    host.prepare (rate, block);
+
+    auto* editor = host.openEditor();
+    if (editor == nullptr)
+    {
+        std::cerr << "cannot open the editor (is there a display?)\n";
+        return 1;
+    }
+
+    PluginHost::pumpMessages (300);
+    if (scale != 0.0)
+    {
+        editor->setSize (juce::roundToInt (1000.0 * scale), juce::roundToInt (750.0 * scale));
+        PluginHost::pumpMessages (300);
+    }
+
+    // Audio runs meanwhile, so the meters show a level; the window's one-shot lock
+    // synchronisation comes a second after it opened.
+    std::atomic<bool> running { true };
+    std::thread audio ([&host, &running]
+    {
+        const auto signal = TestSignal::make (rate);
+        juce::AudioBuffer<float> chunk (2, block);
+        for (int start = 0; running; start = (start + block) % (signal.getNumSamples() - block))
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                chunk.copyFrom (ch, 0, signal, ch, start, block);
+            host.process (chunk, block);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    });
+
+    PluginHost::pumpMessages (1400);
+    running = false;
+    audio.join();
+    PluginHost::pumpMessages (100);
+
+    const auto picture = X11Desktop::capture (editor->getScreenBounds());
+    host.closeEditor();
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+    outFile.deleteFile();
+    juce::FileOutputStream out (outFile);
+    juce::PNGImageFormat png;
+    if (! picture.isValid() || ! out.openedOk() || ! png.writeImageToStream (picture, out))
+    {
+        std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << "size: " << picture.getWidth() << "x" << picture.getHeight() << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // Before JUCE opens its own connection to the display.
+    X11Desktop::prepare();
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     juce::StringArray args;
@@ -270,16 +391,16 @@ int main (int argc, char* argv[])
 
     const auto command = args[0];
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
-    const auto isInfo = command == "info" && args.size() == 2;
+    const juce::StringArray options (args.begin() + 2, args.size() - 2);
 
-    if (! isInfo && command != "render")
+    if (! ((command == "info" && args.size() == 2) || command == "render" || command == "snapshot"))
         return usage();
 
-    // Bad arguments are refused before the plug-in loads.
+    // A render's bad arguments are refused before the plug-in loads.
     RenderJob job;
     job.bundle = bundle;
-    if (! isInfo)
-        if (const auto failed = readRenderArguments (juce::StringArray (args.begin() + 2, args.size() - 2), job))
+    if (command == "render")
+        if (const auto failed = readRenderArguments (options, job))
             return failed;
 
     PluginHost host;
@@ -290,5 +411,8 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    return isInfo ? info (host) : render (host, job);
+    if (command == "render")
+        return render (host, job);
+
+    return command == "snapshot" ? snapshot (host, bundle, options) : info (host);
 }

@@ -74,6 +74,8 @@ bool PluginHost::load (const juce::File& bundle, juce::String& error)
 
 void PluginHost::unload()
 {
+    closeEditor();
+
     if (instance != nullptr)
     {
         instance->releaseResources();
@@ -344,4 +346,34 @@ bool PluginHost::setState (const juce::MemoryBlock& state)
 
     instance->setStateInformation (state.getData(), (int) state.getSize());
     return true;
+}
+
+juce::AudioProcessorEditor* PluginHost::openEditor()
+{
+    if (instance == nullptr || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return nullptr;
+
+    if (editor == nullptr)
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return nullptr;
+
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (false);
+    }
+
+    return editor.get();
+}
+
+void PluginHost::closeEditor()
+{
+    editor.reset();
+}
+
+void PluginHost::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }

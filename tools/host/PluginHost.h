@@ -80,6 +80,15 @@ public:
     bool setState (const juce::MemoryBlock& state);
     static bool isReadableState (const juce::File& bundle, const juce::MemoryBlock& state);
 
+    // Opens the plug-in's editor in a window of its own at the screen's top-left
+    // corner, as a DAW shows it (needs a display). Null when it has none.
+    juce::AudioProcessorEditor* openEditor();
+    void closeEditor();
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+    // Runs the message loop for a while: window events, timers, the plug-in's run loop.
+    static void pumpMessages (int milliseconds);
+
     FixedPlayHead playHead;
 
     // The ID the plug-in's VST3 wrapper derives from a parameter ID text.
@@ -92,6 +101,7 @@ private:
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::File loadedBundle;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     int numInputs = 2, numOutputs = 2;
     double currentRate = 48000.0;
     int maxBlock = 512;

@@ -1,0 +1,5 @@
+// The randomizer. A placeholder until it is built.
+
+#include "TovikInputPluginWindow.h"
+
+void TovikInputPluginWindow::randomize() {}
