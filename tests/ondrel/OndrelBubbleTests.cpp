@@ -59,7 +59,9 @@ TEST (OndrelBubble, ClickHidesAtOnceBehindAFadingCopyAndAnnouncesOnce)
 
     // After the fade the copy is gone and the bubble is transparent again, so a
     // dismiss before the next fade-in announces nothing.
-    widgettest::pumpMessages (450);
+    // The fade runs on the message thread's timer: on a loaded machine it may need longer than 300 ms.
+    for (int waited = 0; bubble.animator.isAnimating() && waited < 10000; waited += 50)
+        widgettest::pumpMessages (50);
     EXPECT_FALSE (bubble.animator.isAnimating());
     EXPECT_EQ (window.getNumChildComponents(), 1);
     EXPECT_EQ (bubble.getAlpha(), 0.0f);
