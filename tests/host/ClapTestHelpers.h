@@ -96,9 +96,8 @@ inline int vst3Latency (const char* oversample, const char* softClip, double rat
     juce::AudioBuffer<float> silence (2, blockSize);
     silence.clear();
     host.process (silence, blockSize);
-    // The VST3 module announces a new latency through the message loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    return host.getLatencySamples();
+    // The VST3 module announces a new latency through the message loop: wait until the host has it.
+    return host.settleLatency();
 }
 
 // The index of the first sample where two renders differ, or -1.
