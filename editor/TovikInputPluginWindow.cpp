@@ -34,6 +34,9 @@ TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor&
 
     startTimer (refreshTimerId, p.uiRefreshIntervalMs);
 
+    addChildComponent (notificationWindow);
+    notificationWindow.setBounds (getLocalBounds());
+
     setLookAndFeel (p.lookAndFeel.get());
 }
 
@@ -124,6 +127,8 @@ void TovikInputPluginWindow::buildTopBar()
     productLabel.setText (juce::String (JucePlugin_Name).toUpperCase(), juce::dontSendNotification);
     productLabel.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
 
+    buildNotificationBadge();
+
     linksMenu.clear();
     fillLinksMenu();
 }
@@ -179,7 +184,11 @@ void TovikInputPluginWindow::onImagesRebuilt()
     ++imageRebuilds;
 }
 
-void TovikInputPluginWindow::timerCallback (int) {}
+void TovikInputPluginWindow::timerCallback (int timerID)
+{
+    if (timerID == refreshTimerId)
+        syncNotificationBadge();
+}
 void TovikInputPluginWindow::sliderValueChanged (juce::Slider*) {}
 void TovikInputPluginWindow::sliderDragStarted (juce::Slider*) {}
 void TovikInputPluginWindow::sliderDragEnded (juce::Slider*) {}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/GlobalSettings.h"
+#include "notifications/NotificationWindow.h"
 #include "ondrel/OndrelLookAndFeel.h"
+#include "ondrel/OndrelTopNotificationAmount.h"
 #include "ondrel/SharedData.h"
 #include "SectionSeparator.h"
 #include "VerticalSeparator.h"
@@ -80,9 +82,15 @@ public:
     void randomize();
     void openNotifications();
 
+    // The unread badge and the panel's anchor at the Notifications button, part of the top bar.
+    void buildNotificationBadge();
+    // The badge follows the news client's unread count, which its thread may raise at any time.
+    void syncNotificationBadge();
+
     static constexpr int refreshTimerId = 0, lockSyncTimerId = 1;
     static constexpr int width = 1000, height = 750;
 
+    ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     juce::PopupMenu linksMenu;
     juce::PopupMenu optionsMenu;
@@ -97,6 +105,7 @@ public:
 
     juce::Label productLabel;
     std::unique_ptr<juce::Drawable> logo;
+    ondrel::OndrelTopNotificationAmount notificationBadge;
 
     juce::ImageComponent casePlate;
     VerticalSeparator verticalSeparator;

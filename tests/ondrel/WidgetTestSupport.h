@@ -22,6 +22,17 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (2);
 }
 
+// Runs the message loop until the condition holds, for at most two seconds: a busy
+// machine may hold timers back.
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (5);
+    return condition();
+}
+
 // What a component draws, alone, on a transparent image at 1:1.
 inline juce::Image render (juce::Component& component)
 {
@@ -29,9 +40,9 @@ inline juce::Image render (juce::Component& component)
 }
 
 // Writes a picture for people to look at under the build folder.
-inline void savePicture (const juce::Image& image, const juce::String& name)
+inline void savePicture (const juce::Image& image, const juce::String& name, const juce::String& subfolder = "ondrel")
 {
-    const auto folder = juce::File (TOVIK_TEST_OUTPUT_DIR).getChildFile ("ondrel");
+    const auto folder = juce::File (TOVIK_TEST_OUTPUT_DIR).getChildFile (subfolder);
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
