@@ -34,11 +34,9 @@ struct LoadedPlugin
         }
     }
 
-    // The plug-in announces a new latency asynchronously, through the message loop.
-    int latency()
-    {
-        return host.settleLatency();
-    }
+    // The plug-in announces a new latency asynchronously, through the message loop: this waits
+    // until the host has been told the latency the module itself reports.
+    int latency() { return host.settleLatency(); }
 
     void set (const char* parameter, const char* text)
     {

@@ -98,12 +98,5 @@ TEST (ClapLatency, PluginHostFollowsTheRestartAsADawWould)
     ASSERT_TRUE (host.setParameterText ("Oversample", "4X"));
     ASSERT_TRUE (host.setParameterText ("SoftClip", "on"));
     host.process (TestSignal::impulse (2, blockSize, 0), blockSize);
-
-    // The restart reaches the host through its message loop: wait for it, within a generous bound.
-    const auto expected = ClapTest::vst3Latency ("4X", "on");
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (host.getLatencySamples() != expected && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    EXPECT_EQ (host.getLatencySamples(), expected);
+    EXPECT_EQ (announcedLatency (host), ClapTest::vst3Latency ("4X", "on"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedLatency.h"
 #include "ClapHost.h"
 #include "PluginHost.h"
 
