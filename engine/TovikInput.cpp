@@ -91,10 +91,8 @@ void TovikInput::setUpFiltersAndOversamplers()
     preBump.setCutoff (14.0f);
     preBump.setGain (0.9f);
 
-    using Oversampling = juce::dsp::Oversampling<float>;
-
     for (size_t k = 0; k < oversamplers.size(); ++k)
-        oversamplers[k] = std::make_unique<Oversampling> (2, k + 1, Oversampling::filterHalfBandFIREquiripple, true, true);
+        oversamplers[k] = std::make_unique<FirOversampler> ((int) k + 1);
 
     softClipOversampler = std::make_unique<PolyphaseOversampler>();
 
@@ -1046,10 +1044,9 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
         delayFrames (preInputDelay, buffer, n);
 
         auto& oversampler = *oversamplers[(size_t) juce::jlimit (0, (int) oversamplers.size() - 1, oversamplingIndex - 1)];
-        juce::dsp::AudioBlock<float> block (preBuffer.getArrayOfWritePointers(), 2, (size_t) n);
-        auto up = oversampler.processSamplesUp (block);
-        saturate (up.getChannelPointer (0), up.getChannelPointer (1), (int) up.getNumSamples());
-        oversampler.processSamplesDown (block);
+        oversampler.processSamplesUp (left, right, n);
+        saturate (oversampler.getOversampled (0), oversampler.getOversampled (1), n * oversampler.getFactor());
+        oversampler.processSamplesDown (left, right, n);
     }
     else
     {

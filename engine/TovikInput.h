@@ -7,6 +7,7 @@
 #include "LinearSmoother.h"
 #include "dsp/AnalogDrift.h"
 #include "dsp/Compressor.h"
+#include "dsp/FirOversampler.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/LevelMeter.h"
 #include "dsp/Lfo.h"
@@ -172,7 +173,7 @@ public:
     LinearSmoother preGain;
     LevelMeter levelMeter;
 
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
+    std::array<std::unique_ptr<FirOversampler>, 4> oversamplers;
     std::unique_ptr<PolyphaseOversampler> softClipOversampler;
     LatencyDelay preInputDelay, dryDelay;
     // Holds the dry copy back by Soft Clip's share after Mix, so the bypass
