@@ -65,6 +65,8 @@ bool AtomicFileWriter::replaceWithText (const juce::File& target, const juce::St
             out.truncate();
             const auto utf8 = text.toUTF8();
             written = out.write (utf8.getAddress(), utf8.sizeInBytes() - 1);
+            // The framework's flush also syncs the file to disk (fsync, FlushFileBuffers): only
+            // then may the rename make it the target, or a power cut could leave it empty.
             out.flush();
             written = written && out.getStatus().wasOk();
         }

@@ -55,6 +55,18 @@ const juce::String OndrelProcessor::getName() const
     return "Tovik";
 }
 
+const juce::String OndrelProcessor::getProgramName (int)
+{
+    // The preset is kept as a path (or, from an old state, any text): its file name without the extension.
+    auto name = presetName.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+
+    if (name.endsWithIgnoreCase (".mvp"))
+        name = name.dropLastCharacters (4);
+
+    name = name.trim();
+    return name.isEmpty() ? juce::String ("Init") : name;
+}
+
 bool OndrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.inputBuses.isEmpty() ? 0 : layouts.getMainInputChannels();

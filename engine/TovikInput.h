@@ -7,6 +7,7 @@
 #include "LinearSmoother.h"
 #include "dsp/AnalogDrift.h"
 #include "dsp/Compressor.h"
+#include "dsp/FirOversampler.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/LevelMeter.h"
 #include "dsp/Lfo.h"
@@ -137,9 +138,14 @@ public:
     int preLatencySamples() const noexcept;
     // Latency that Soft Clip's oversampler adds to the output.
     int softClipLatencySamples() const noexcept;
+    // What the host is told: PRE's latency plus Soft Clip's when it is on.
+    int totalLatencySamples() const noexcept;
 
     // DSP state, owned by the audio thread once prepared.
     std::unique_ptr<Saturator> saturatorLeft, saturatorRight;
+    // A new saturator for each oversampling factor, built when prepared: the Oversample
+    // switch copies one rather than allocating on the audio thread.
+    std::array<std::unique_ptr<Saturator>, 5> freshSaturators;
     std::unique_ptr<Compressor> compressor;
     AnalogDrift analogDrift;
     juce::AudioBuffer<float> tripLfoBuffer;
@@ -167,7 +173,7 @@ public:
     LinearSmoother preGain;
     LevelMeter levelMeter;
 
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
+    std::array<std::unique_ptr<FirOversampler>, 4> oversamplers;
     std::unique_ptr<PolyphaseOversampler> softClipOversampler;
     LatencyDelay preInputDelay, dryDelay;
     // Holds the dry copy back by Soft Clip's share after Mix, so the bypass
@@ -181,6 +187,7 @@ public:
     void updateParameters();
     void setOversampling (int index, bool force);
     void rebuildSaturators (int maximumBlock);
+    void buildFreshSaturators();
     void setBufferSizes (int newBlockSize);
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples);
 
@@ -236,8 +243,15 @@ private:
     void applyBypassCrossfade (juce::AudioBuffer<float>& buffer, int numSamples);
     void reportLatency (int samples);
     static void delayFrames (LatencyDelay& delay, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void delayByLatency (juce::AudioBuffer<float>& buffer, int numSamples);
+    void resetFilterStagesAndOversamplers();
+    void clearProcessingState();
+    int longestDelay() const noexcept;
 
     bool tripBufferCleared = false;
+    // Set while the modules get no audio (a finished bypass, the host's bypass): what they
+    // hold then is old, and is cleared before they run again.
+    bool processingStale = false;
     juce::Random caseSoundRandom;
     void tintSharedImages (float newBrightness, float newContrast);
 

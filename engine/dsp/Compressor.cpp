@@ -146,6 +146,16 @@ void Compressor::runDetector (const float* inL, const float* inR, float* reducti
     }
 }
 
+void Compressor::reset() noexcept
+{
+    lowShelf.clearMemory();
+    highShelf.clearMemory();
+    meanSquare = 0.0f;
+
+    for (auto* follower : { &finalFollower, &fastFollower, &secondFollower, &thirdFollower, &slowFollower })
+        follower->state = 0.0f;
+}
+
 void Compressor::growBuffers (int numSamples)
 {
     reductionBuffer.setSize (1, 2 * numSamples);
@@ -173,6 +183,11 @@ void Compressor::process (const float* inL, const float* inR, float* outL, float
 
     auto* reduction = reductionBuffer.getWritePointer (0);
     runDetector (dryL, dryR, reduction, numSamples);
+
+    // A level beyond the float range leaves an infinity or NaN in the detector, which would
+    // hold the gain down for good: it starts again from silence instead.
+    if (! std::isfinite (meanSquare))
+        reset();
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -18,6 +18,9 @@ public:
     // In place is allowed (the engine passes the same buffers as input and output).
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 
+    // Forgets the level it has heard: the detector's filters, mean square and followers.
+    void reset() noexcept;
+
     // 10 log10 of a mean square (-144.5 for 0), within 1e-5 dB plus the float rounding of the result.
     static float levelInDb (float meanSquare) noexcept;
 

@@ -33,4 +33,21 @@ inline std::int32_t maskOf (bool condition) noexcept
 {
     return -(std::int32_t) condition;
 }
+
+// Replaces every NaN and infinity of the run by 0 and leaves finite samples as they
+// are; true when there was one. An all-ones exponent marks both.
+inline bool replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    std::int32_t found = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const std::int32_t bits = bitsOf (samples[i]);
+        const std::int32_t bad = maskOf ((bits & 0x7f800000) == 0x7f800000);
+        samples[i] = fromBits (bits & ~bad);
+        found |= bad;
+    }
+
+    return found != 0;
+}
 } // namespace FloatBits

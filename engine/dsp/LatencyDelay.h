@@ -25,6 +25,10 @@ public:
 
     static constexpr int capacity = 131072;
 
+    // Silences the frames written last: with a delay of at most that many frames,
+    // nothing written before comes out again. The delay and its glide stay.
+    void clear (int recentFrames = capacity) noexcept;
+
     // The owner sets the delay in samples through this smoother's target (whole numbers, below capacity).
     LinearSmoother delaySmoother;
 

@@ -54,6 +54,10 @@ void LevelMeter::process (int numSamples, const float* const* channels) noexcept
             e = (e - x) * (x > e ? attackCoefficient : releaseCoefficient) + x;
         }
 
+        // An infinity or NaN would stop the meter for good: it falls to silence instead.
+        if (! std::isfinite (e))
+            e = 0.0;
+
         envelope[channel] = e;
         publishedEnvelope[channel].store ((float) e, std::memory_order_relaxed);
     }

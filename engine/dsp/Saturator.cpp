@@ -89,6 +89,14 @@ void Saturator::updateGains() noexcept
     negativeMakeup = m / negativeDrive;
 }
 
+void Saturator::reset() noexcept
+{
+    preEmphasis.clearMemory();
+    deEmphasis.clearMemory();
+    dcInput = 0.0f;
+    dcOutput = 0.0f;
+}
+
 float Saturator::fastTanh (float x) noexcept
 {
     return tanhApproximation (x);
@@ -226,10 +234,7 @@ void Saturator::processSampleBySample (const float* in, float* out, int numSampl
         if (std::isnan (y))
         {
             out[i] = 0.0f;
-            preEmphasis.clearMemory();
-            deEmphasis.clearMemory();
-            dcInput = 0.0f;
-            dcOutput = 0.0f;
+            reset();
             continue;
         }
 

@@ -20,6 +20,9 @@ public:
     // in and out may be the same buffer.
     void process (const float* in, float* out, int numSamples) noexcept;
 
+    // Silences the filters' memory; drive and character stay.
+    void reset() noexcept;
+
     // left.process and right.process on the two buffers in place, with the two channels
     // interleaved so that their filter recurrences overlap.
     static void processStereo (Saturator& left, Saturator& right, float* leftSamples, float* rightSamples,

@@ -16,6 +16,8 @@ public:
     // Does nothing when the rate is unchanged, so running glides and state survive.
     void prepare (const double& newSampleRate);
     void reset();
+    // Silences what the filter holds; cutoff, resonance, gain and their glides stay.
+    void clearState() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0f; }
 
     void setMode (const int& newMode) noexcept { mode = newMode; }
     void setCutoff (float hz);

@@ -105,9 +105,19 @@ TEST (AudioThreadAllocations, NoneWhileProcessingOrAutomating)
         EXPECT_EQ (counter.count(), 0) << "module order and case sounds";
     }
 
-    // The one allowed case, which also shows that the counter sees the processor's allocations.
+    {
+        // The saturators for every rate are built when prepared: the switch only copies one.
+        AllocationCounter counter;
+        for (int index : { 3, 0, 4, 1, 2 })
+        {
+            ProcessorFixture::setChoice (p->oversampleParam, index);
+            processOneBlock();
+        }
+        EXPECT_EQ (counter.count(), 0) << "switching Oversample";
+    }
+
+    // Preparing builds them, which also shows that the counter sees the processor's allocations.
     AllocationCounter counter;
-    ProcessorFixture::setChoice (p->oversampleParam, 3);
-    processOneBlock();
-    EXPECT_GT (counter.count(), 0) << "the Oversample switch rebuilds the saturators";
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_GT (counter.count(), 0) << "prepareToPlay";
 }

@@ -117,3 +117,26 @@ TEST (OndrelProcessor, FadeOutNeverChangesSign)
         EXPECT_GE (b.getSample (0, i), 0.0f) << "sample " << i;
     EXPECT_EQ (b.getSample (0, 7), 0.0f);
 }
+
+TEST (OndrelProcessor, TheOneProgramIsNamedAfterTheCurrentPreset)
+{
+    struct Case { const char* presetName; const char* programName; };
+    const Case cases[] = {
+        { "Init", "Init" },
+        { "", "Init" },
+        { "   ", "Init" },
+        { "/home/u/Documents/Mellorvane/Presets/Drums/Fat Kick.mvp", "Fat Kick" },
+        { "C:\\Users\\Public\\Documents\\Mellorvane\\Presets\\Warm.MVP", "Warm" },
+        { "/presets/Bass.v2.mvp", "Bass.v2" },
+        { "/presets/", "Init" },
+    };
+
+    TovikInput processor;
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+
+    for (const auto& c : cases)
+    {
+        processor.presetName = c.presetName;
+        EXPECT_EQ (processor.getProgramName (0), c.programName) << "preset \"" << c.presetName << "\"";
+    }
+}

@@ -97,7 +97,8 @@ inline int vst3Latency (const char* oversample, const char* softClip, double rat
     juce::AudioBuffer<float> silence (2, blockSize);
     silence.clear();
     host.process (silence, blockSize);
-    return announcedLatency (host);
+    // The VST3 module announces a new latency through the message loop: wait until the host has it.
+    return host.settleLatency();
 }
 
 // The index of the first sample where two renders differ, or -1.

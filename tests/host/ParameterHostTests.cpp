@@ -88,3 +88,11 @@ TEST_F (ParameterHost, ReportsIdentityAndNoMidi)
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
 }
+
+TEST_F (ParameterHost, ListsOneProgramWithAName)
+{
+    const auto lists = host.getProgramLists();
+    ASSERT_EQ (lists.size(), 1);
+    ASSERT_EQ (lists[0].size(), 1);
+    EXPECT_EQ (lists[0][0], "Init");
+}

@@ -8,7 +8,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace
@@ -18,13 +20,24 @@ int usage()
     std::cerr << "usage:\n"
                  "  tovik-host info BUNDLE\n"
                  "  tovik-host render BUNDLE [IN.wav] OUT.wav [--set ID=TEXT]... [--state FILE] [--rate R] [--block N]\n"
-                 "  tovik-host snapshot BUNDLE OUT.png [--scale S] [--set ID=TEXT]... [--state FILE]\n";
+                 "  tovik-host snapshot BUNDLE OUT.png [--scale S] [--set ID=TEXT]... [--state FILE]\n"
+                 "  (--rate sets the rate of the generated signal, 8000 to 768000 Hz; an input file keeps its own)\n";
     return 2;
 }
 
 juce::String layoutName (int in, int out)
 {
     return juce::String (in) + "->" + juce::String (out);
+}
+
+// The latency the host has been told after prepare and after processing: a plug-in
+// announces a change through the message loop, which runs before each reading.
+void printLatency (int afterPrepare, int afterProcessing)
+{
+    if (afterPrepare != afterProcessing)
+        std::cout << "latency after prepare: " << afterPrepare << "\n";
+
+    std::cout << "latency: " << afterProcessing << "\n";
 }
 
 int info (PluginHost& host)
@@ -37,7 +50,11 @@ int info (PluginHost& host)
               << "version: " << desc.version << "\n";
 
     host.prepare (48000.0, 512);
-    std::cout << "latency: " << host.getLatencySamples() << "\n";
+    const auto afterPrepare = host.settleLatency();
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    host.process (silence, 512);
+    printLatency (afterPrepare, host.settleLatency());
 
     juce::StringArray layouts;
     for (auto [in, out] : { std::pair { 1, 1 }, { 1, 2 }, { 2, 1 }, { 2, 2 }, { 6, 6 } })
@@ -52,6 +69,48 @@ int info (PluginHost& host)
         std::cout << p.index << "\t" << p.id << "\t" << p.name << "\t" << p.defaultText << "\t" << p.numSteps << "\n";
 
     return 0;
+}
+
+constexpr double lowestRate = 8000.0, highestRate = 768000.0;
+constexpr int largestBlock = 65536;
+constexpr juce::int64 longestInput = 1 << 27; // frames: 46 minutes at 48 kHz
+
+bool isNumber (const juce::String& text, bool allowFraction)
+{
+    return text.isNotEmpty() && text.containsOnly (allowFraction ? "0123456789." : "0123456789")
+           && text.indexOfChar ('.') == text.lastIndexOfChar ('.');
+}
+
+int refuse (const juce::String& message)
+{
+    std::cerr << message << "\n";
+    return 2;
+}
+
+// Writes the whole buffer as 32-bit float WAV; false when any of it failed to reach the file.
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    // Only a regular file is replaced: a device or a folder given as output is never deleted.
+    if (std::filesystem::is_regular_file (file.getFullPathName().toStdString()) && ! file.deleteFile())
+        return false;
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+
+    auto* fileStream = stream.get();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (fileStream, rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+
+    const auto written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) && writer->flush();
+    fileStream->flush();
+    const auto ok = written && fileStream->getStatus().wasOk();
+    writer.reset();
+    return ok;
 }
 
 // A command's files and options: --set (repeatable), --state and the numeric
@@ -90,18 +149,33 @@ struct Arguments
     }
 };
 
-// Loads a saved state, then sets parameters from their display texts, as a session would.
-bool applySetup (PluginHost& host, const juce::String& stateFile, const juce::StringArray& sets)
+// Reads a saved state for the bundle's format; false, after saying why, when it cannot be read
+// or is refused before anything parses it.
+bool readState (const juce::File& bundle, const juce::String& stateFile, juce::MemoryBlock& state)
 {
-    if (stateFile.isNotEmpty())
+    if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
     {
-        juce::MemoryBlock state;
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
-        {
-            std::cerr << "cannot read " << stateFile << "\n";
-            return false;
-        }
-        host.setState (state);
+        std::cerr << "cannot read " << stateFile << "\n";
+        return false;
+    }
+
+    if (! PluginHost::isReadableState (bundle, state))
+    {
+        std::cerr << "refused " << stateFile << ": not a VST3 plug-in state as a host saves it, "
+                     "or XML too large, too deeply nested or with declarations\n";
+        return false;
+    }
+
+    return true;
+}
+
+// Loads a saved state, then sets parameters from their display texts, as a session would.
+bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::StringArray& sets)
+{
+    if (! state.isEmpty() && ! host.setState (state))
+    {
+        std::cerr << "refused the state\n";
+        return false;
     }
 
     for (const auto& s : sets)
@@ -118,68 +192,114 @@ bool applySetup (PluginHost& host, const juce::String& stateFile, const juce::St
     return true;
 }
 
-int render (PluginHost& host, const juce::StringArray& args)
+// Everything a render needs that can be checked before the plug-in is loaded.
+struct RenderJob
+{
+    juce::AudioBuffer<float> input;
+    double rate = 48000.0;
+    int block = 512;
+    juce::StringArray sets;
+    juce::String stateFile;
+    juce::MemoryBlock state;
+    juce::File bundle, output;
+};
+
+// 0 when the job is ready, else the exit code after its message.
+int readRenderArguments (const juce::StringArray& args, RenderJob& job)
 {
     const auto a = Arguments::parse (args, { "--rate", "--block" });
     const auto& files = a.files;
-    auto rate = a.number ("--rate", 48000.0);
-    const auto block = (int) a.number ("--block", 512.0);
 
-    if (! a.valid || files.isEmpty() || files.size() > 2 || rate <= 0.0 || block < 1)
+    if (! a.valid || files.isEmpty() || files.size() > 2)
         return usage();
 
-    juce::AudioBuffer<float> input;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    job.sets = a.sets;
+    job.stateFile = a.stateFile;
+    std::optional<double> requestedRate;
+
+    if (a.numbers.containsKey ("--rate"))
+    {
+        const auto text = a.numbers["--rate"];
+        const auto value = text.getDoubleValue();
+        if (! isNumber (text, true) || value < lowestRate || value > highestRate)
+            return refuse ("--rate " + text + ": give a sample rate from 8000 to 768000 Hz");
+        requestedRate = value;
+    }
+
+    if (a.numbers.containsKey ("--block"))
+    {
+        const auto text = a.numbers["--block"];
+        const auto value = text.getLargeIntValue();
+        if (! isNumber (text, false) || value < 1 || value > largestBlock)
+            return refuse ("--block " + text + ": give a block size from 1 to " + juce::String (largestBlock));
+        job.block = (int) value;
+    }
+
+    job.rate = requestedRate.value_or (48000.0);
+    job.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[files.size() - 1]);
 
     if (files.size() == 2)
     {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (files[0])));
         if (reader == nullptr)
         {
             std::cerr << "cannot read " << files[0] << "\n";
             return 1;
         }
-        rate = reader->sampleRate;
-        input.setSize ((int) juce::jlimit (1u, 2u, reader->numChannels), (int) reader->lengthInSamples);
-        reader->read (&input, 0, input.getNumSamples(), 0, true, input.getNumChannels() > 1);
+
+        // The input is rendered at its own rate: it is never resampled.
+        if (requestedRate.has_value() && *requestedRate != reader->sampleRate)
+            return refuse ("--rate " + juce::String (*requestedRate) + " differs from the " + juce::String (reader->sampleRate)
+                           + " Hz of " + files[0] + ", which is not resampled: leave --rate out");
+
+        if (reader->sampleRate < lowestRate || reader->sampleRate > highestRate || reader->lengthInSamples > longestInput)
+        {
+            std::cerr << files[0] << ": " << reader->sampleRate << " Hz, " << reader->lengthInSamples
+                      << " samples; 8000 to 768000 Hz and at most " << longestInput << " samples are rendered\n";
+            return 1;
+        }
+
+        job.rate = reader->sampleRate;
+        job.input.setSize ((int) juce::jlimit (1u, 2u, reader->numChannels), (int) reader->lengthInSamples);
+        reader->read (&job.input, 0, job.input.getNumSamples(), 0, true, job.input.getNumChannels() > 1);
     }
     else
     {
-        input = TestSignal::make (rate);
+        job.input = TestSignal::make (job.rate);
     }
 
-    const auto channels = input.getNumChannels();
+    if (job.stateFile.isNotEmpty() && ! readState (job.bundle, job.stateFile, job.state))
+        return 1;
+
+    return 0;
+}
+
+int render (PluginHost& host, const RenderJob& job)
+{
+    const auto channels = job.input.getNumChannels();
     if (! host.setLayout (channels, channels))
     {
         std::cerr << "the plug-in refuses " << layoutName (channels, channels) << "\n";
         return 1;
     }
 
-    if (! applySetup (host, a.stateFile, a.sets))
+    if (! applySetup (host, job.state, job.sets))
         return 1;
 
-    host.prepare (rate, block);
-    const auto output = host.process (input, block);
+    host.prepare (job.rate, job.block);
+    const auto afterPrepare = host.settleLatency();
+    const auto output = host.process (job.input, job.block);
+    const auto afterProcessing = host.settleLatency();
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (files[files.size() - 1]);
-    outFile.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (outFile.createOutputStream().release());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        stream != nullptr ? wav.createWriterFor (stream.get(), rate, (unsigned) output.getNumChannels(), 32, {}, 0) : nullptr);
-
-    if (writer == nullptr)
+    if (! writeWav (job.output, output, job.rate))
     {
-        std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
+        std::cerr << "cannot write " << job.output.getFullPathName() << "\n";
         return 1;
     }
-    stream.release(); // the writer owns it now
 
-    writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
-    writer.reset();
-
-    std::cout << "latency: " << host.getLatencySamples() << "\n";
+    printLatency (afterPrepare, afterProcessing);
     return 0;
 }
 bool sameImage (const juce::Image& a, const juce::Image& b)
@@ -211,7 +331,7 @@ juce::Image settledPicture (juce::Component& editor)
 
 // Opens the editor in a real window while audio runs, lets its timers work for a
 // while and writes what the screen shows of it.
-int snapshot (PluginHost& host, const juce::StringArray& args)
+int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArray& args)
 {
     const auto a = Arguments::parse (args, { "--scale" });
     const auto scale = a.number ("--scale", 0.0);
@@ -219,7 +339,11 @@ int snapshot (PluginHost& host, const juce::StringArray& args)
     if (! a.valid || a.files.size() != 1 || (scale != 0.0 && (scale < 0.5 || scale > 2.0)))
         return usage();
 
-    if (! host.setLayout (2, 2) || ! applySetup (host, a.stateFile, a.sets))
+    juce::MemoryBlock state;
+    if (a.stateFile.isNotEmpty() && ! readState (bundle, a.stateFile, state))
+        return 1;
+
+    if (! host.setLayout (2, 2) || ! applySetup (host, state, a.sets))
         return 1;
 
     constexpr double rate = 48000.0;
@@ -294,6 +418,17 @@ int main (int argc, char* argv[])
 
     const auto command = args[0];
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+    const juce::StringArray options (args.begin() + 2, args.size() - 2);
+
+    if (! ((command == "info" && args.size() == 2) || command == "render" || command == "snapshot"))
+        return usage();
+
+    // A render's bad arguments are refused before the plug-in loads.
+    RenderJob job;
+    job.bundle = bundle;
+    if (command == "render")
+        if (const auto failed = readRenderArguments (options, job))
+            return failed;
 
     PluginHost host;
     juce::String error;
@@ -303,14 +438,8 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    if (command == "info" && args.size() == 2)
-        return info (host);
-
     if (command == "render")
-        return render (host, juce::StringArray (args.begin() + 2, args.size() - 2));
+        return render (host, job);
 
-    if (command == "snapshot")
-        return snapshot (host, juce::StringArray (args.begin() + 2, args.size() - 2));
-
-    return usage();
+    return command == "snapshot" ? snapshot (host, bundle, options) : info (host);
 }

@@ -1,6 +1,12 @@
 #include "PluginHost.h"
 #include "ClapPluginInstance.h"
 
+#include "engine/GuardedXmlReader.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> PluginHost::FixedPlayHead::getPosition() const
 {
     PositionInfo info;
@@ -35,6 +41,8 @@ bool PluginHost::load (const juce::File& bundle, juce::String& error)
         error = "no such bundle: " + bundle.getFullPathName();
         return false;
     }
+
+    loadedBundle = bundle;
 
     if (bundle.hasFileExtension ("clap"))
     {
@@ -170,7 +178,10 @@ void PluginHost::prepare (double sampleRate, int blockSize)
     maxBlock = blockSize;
     playHead.sampleRate = sampleRate;
     playHead.timeInSamples = 0;
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+    // A host stops the plug-in before it starts it again. (Without that, the framework's
+    // VST3 hosting skips a prepare whose rate and block size it already knows.)
+    instance->releaseResources();
     instance->prepareToPlay (sampleRate, blockSize);
 }
 
@@ -180,7 +191,6 @@ juce::AudioBuffer<float> PluginHost::run (const juce::AudioBuffer<float>& input,
     const auto channels = juce::jmax (numInputs, numOutputs);
     juce::AudioBuffer<float> output (numOutputs, total);
     juce::AudioBuffer<float> block (channels, blockSize);
-    juce::MidiBuffer midi;
 
     for (int start = 0; start < total; start += blockSize)
     {
@@ -191,18 +201,23 @@ juce::AudioBuffer<float> PluginHost::run (const juce::AudioBuffer<float>& input,
         for (int ch = 0; ch < numInputs; ++ch)
             block.copyFrom (ch, 0, input, juce::jmin (ch, input.getNumChannels() - 1), start, n);
 
-        if (bypassed)
-            instance->processBlockBypassed (block, midi);
-        else
-            instance->processBlock (block, midi);
+        processBlock (block, bypassed);
 
         for (int ch = 0; ch < numOutputs; ++ch)
             output.copyFrom (ch, start, block, ch, 0, n);
-
-        playHead.timeInSamples += n;
     }
 
     return output;
+}
+
+void PluginHost::processBlock (juce::AudioBuffer<float>& block, bool bypassed)
+{
+    if (bypassed)
+        instance->processBlockBypassed (block, midi);
+    else
+        instance->processBlock (block, midi);
+
+    playHead.timeInSamples += block.getNumSamples();
 }
 
 juce::AudioBuffer<float> PluginHost::process (const juce::AudioBuffer<float>& input, int blockSize)
@@ -220,6 +235,93 @@ int PluginHost::getLatencySamples() const
     return instance != nullptr ? instance->getLatencySamples() : 0;
 }
 
+namespace
+{
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance* instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Visitor visitor;
+    if (instance != nullptr)
+        instance->getExtensions (visitor);
+    return visitor.component;
+}
+
+// One of the module's own VST3 interfaces, asked of its component; released when it goes.
+template <typename Interface>
+struct ModuleInterface
+{
+    ModuleInterface (juce::AudioPluginInstance* instance, const Steinberg::TUID iid)
+    {
+        if (auto* component = componentOf (instance))
+            if (component->queryInterface (iid, reinterpret_cast<void**> (&pointer)) != Steinberg::kResultOk)
+                pointer = nullptr;
+    }
+
+    ~ModuleInterface()
+    {
+        if (pointer != nullptr)
+            pointer->release();
+    }
+
+    Interface* pointer = nullptr;
+};
+
+juce::String toString (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
+int PluginHost::getPluginLatencySamples() const
+{
+    ModuleInterface<Steinberg::Vst::IAudioProcessor> processor (instance.get(), Steinberg::Vst::IAudioProcessor_iid);
+    return processor.pointer != nullptr ? (int) processor.pointer->getLatencySamples() : getLatencySamples();
+}
+
+juce::Array<juce::StringArray> PluginHost::getProgramLists() const
+{
+    juce::Array<juce::StringArray> lists;
+    ModuleInterface<Steinberg::Vst::IUnitInfo> units (instance.get(), Steinberg::Vst::IUnitInfo_iid);
+    if (units.pointer == nullptr)
+        return lists;
+
+    for (Steinberg::int32 list = 0; list < units.pointer->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        if (units.pointer->getProgramListInfo (list, info) != Steinberg::kResultOk)
+            continue;
+
+        juce::StringArray names;
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            names.add (units.pointer->getProgramName (info.id, program, name) == Steinberg::kResultOk ? toString (name) : juce::String());
+        }
+        lists.add (names);
+    }
+
+    return lists;
+}
+
+int PluginHost::settleLatency()
+{
+    // The module tells the host from its own message thread, and the host takes
+    // the news on this one.
+    auto* messageManager = juce::MessageManager::getInstance();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    do
+        messageManager->runDispatchLoopUntil (5);
+    while (getLatencySamples() != getPluginLatencySamples() && juce::Time::getMillisecondCounter() < deadline);
+
+    return getLatencySamples();
+}
+
 juce::MemoryBlock PluginHost::getState()
 {
     juce::MemoryBlock state;
@@ -227,9 +329,23 @@ juce::MemoryBlock PluginHost::getState()
     return state;
 }
 
-void PluginHost::setState (const juce::MemoryBlock& state)
+bool PluginHost::isReadableState (const juce::File& bundle, const juce::MemoryBlock& state)
 {
+    // Our CLAP host hands the bytes to the plug-in, which reads its own state guardedly.
+    if (bundle.hasFileExtension ("clap"))
+        return true;
+
+    const auto xml = GuardedXmlReader::parseBinary (state.getData(), state.getSize());
+    return xml != nullptr && xml->hasTagName ("VST3PluginState");
+}
+
+bool PluginHost::setState (const juce::MemoryBlock& state)
+{
+    if (! isReadableState (loadedBundle, state))
+        return false;
+
     instance->setStateInformation (state.getData(), (int) state.getSize());
+    return true;
 }
 
 juce::AudioProcessorEditor* PluginHost::openEditor()

@@ -57,11 +57,28 @@ public:
     // Runs the input through in blocks of blockSize (or a varying list of sizes) and returns the output.
     juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, int blockSize);
     juce::AudioBuffer<float> processBypassed (const juce::AudioBuffer<float>& input, int blockSize);
+    // One block in place, in the buffer the caller prepared (as many channels as the layout's larger side).
+    void processBlock (juce::AudioBuffer<float>& block, bool bypassed = false);
 
+    // The latency the host has been told. A plug-in announces a change through the
+    // message loop, so this is only current after settleLatency().
     int getLatencySamples() const;
+    // The latency the plug-in itself reports now, asked through its audio processor interface.
+    int getPluginLatencySamples() const;
+    // Runs the message loop until the host has been told the plug-in's latency (at most
+    // a few seconds) and returns what the host has been told.
+    int settleLatency();
+
+    // The programs the module lists through its VST3 unit interface, as a validator reads them:
+    // one entry per program list, each holding its programs' names.
+    juce::Array<juce::StringArray> getProgramLists() const;
 
     juce::MemoryBlock getState();
-    void setState (const juce::MemoryBlock& state);
+    // The framework's VST3 hosting parses a state as XML itself before the plug-in sees it:
+    // anything but a VST3 state in the host's binary form that the guarded reader accepts
+    // is refused first.
+    bool setState (const juce::MemoryBlock& state);
+    static bool isReadableState (const juce::File& bundle, const juce::MemoryBlock& state);
 
     // Opens the plug-in's editor in a window of its own at the screen's top-left
     // corner, as a DAW shows it (needs a display). Null when it has none.
@@ -81,7 +98,9 @@ private:
     juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, int blockSize, bool bypassed);
 
     juce::AudioPluginFormatManager formatManager;
+    juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::File loadedBundle;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     int numInputs = 2, numOutputs = 2;
     double currentRate = 48000.0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 TEST (LatencyDelay, DelaysBothChannelsByWholeSamples)
@@ -77,6 +79,39 @@ TEST (LatencyDelay, WriteIndexWrapsWithoutDiscontinuity)
         {
             ASSERT_EQ (l, (float) ((n - 7) % 1000000)) << "frame " << n;
             ASSERT_EQ (r, -l) << "frame " << n;
+        }
+    }
+}
+
+TEST (LatencyDelay, ClearSilencesEverythingADelayOfThatLengthCanStillRead)
+{
+    // Where the ring's newest frame lies when it is cleared: mid-ring, and just below its
+    // end, so that the cleared frames wrap round to its start.
+    for (const int framesBefore : { 5000, LatencyDelay::capacity - 20 })
+    {
+        for (const int cleared : { 99, 100, 300 })
+        {
+            auto delay = std::make_unique<LatencyDelay>();
+            delay->delaySmoother.setCurrentAndTargetValue (100.0f);
+
+            for (int n = 0; n < framesBefore; ++n)
+            {
+                float l = 1.0f, r = -1.0f;
+                delay->processFrame (l, r);
+            }
+
+            delay->clear (cleared);
+
+            float loudest = 0.0f;
+            for (int n = 0; n < 200; ++n)
+            {
+                float l = 0.0f, r = 0.0f;
+                delay->processFrame (l, r);
+                loudest = std::max ({ loudest, std::abs (l), std::abs (r) });
+            }
+
+            // The frame written 100 frames before the first read after the clear is the 100th newest.
+            EXPECT_EQ (loudest, cleared >= 100 ? 0.0f : 1.0f) << framesBefore << " frames, " << cleared << " cleared";
         }
     }
 }
