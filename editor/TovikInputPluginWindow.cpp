@@ -124,6 +124,13 @@ void TovikInputPluginWindow::buildTopBar()
     productLabel.setText (juce::String (JucePlugin_Name).toUpperCase(), juce::dontSendNotification);
     productLabel.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
 
+    addAndMakeVisible (presetBox);
+    presetBox.setName ("Preset Box");
+    presetBox.setBounds (372, 10, 202, 25);
+    presetBox.setPreset (processor->presetName, false);
+    presetBox.addChangeListener (this);
+    presetBox.setLookAndFeelForMenu (processor->lookAndFeel.get());
+
     linksMenu.clear();
     fillLinksMenu();
 }
@@ -185,5 +192,10 @@ void TovikInputPluginWindow::sliderDragStarted (juce::Slider*) {}
 void TovikInputPluginWindow::sliderDragEnded (juce::Slider*) {}
 void TovikInputPluginWindow::buttonClicked (juce::Button*) {}
 void TovikInputPluginWindow::comboBoxChanged (juce::ComboBox*) {}
-void TovikInputPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*) {}
+void TovikInputPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    // The browser only selects; the window loads what it names (nothing, when it names nothing).
+    if (source == &presetBox)
+        processor->loadPresetFile (juce::File (presetBox.getCurrentPresetPath()));
+}
 void TovikInputPluginWindow::actionListenerCallback (const juce::String&) {}

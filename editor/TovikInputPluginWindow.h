@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/GlobalSettings.h"
+#include "ondrel/ComboboxSubmenu.h"
 #include "ondrel/OndrelLookAndFeel.h"
 #include "ondrel/SharedData.h"
 #include "SectionSeparator.h"
@@ -77,6 +78,10 @@ public:
     void nextPreset();
     void savePreset();
     void deletePreset();
+    // Completions of the save dialog and of the delete question; the question
+    // names its file, so a later change of selection cannot redirect the delete.
+    void savePresetToFile (const juce::File& chosen);
+    void deletePresetConfirmed (int result, const juce::File& preset);
     void randomize();
     void openNotifications();
 
@@ -97,6 +102,7 @@ public:
 
     juce::Label productLabel;
     std::unique_ptr<juce::Drawable> logo;
+    ondrel::ComboboxSubmenu presetBox;
 
     juce::ImageComponent casePlate;
     VerticalSeparator verticalSeparator;
@@ -111,6 +117,8 @@ public:
     TovikInput* processor = nullptr;
     TovikInputEditor* editor = nullptr;
     juce::OpenGLContext openGLContext;
+    // The save dialog runs asynchronously and must outlive the click that opened it.
+    std::unique_ptr<juce::FileChooser> presetChooser;
 
     // Number of rebuilds after a re-tint, for whoever watches the window.
     int imageRebuilds = 0;
