@@ -34,6 +34,9 @@ TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor&
 
     startTimer (refreshTimerId, p.uiRefreshIntervalMs);
 
+    addChildComponent (notificationWindow);
+    notificationWindow.setBounds (getLocalBounds());
+
     setLookAndFeel (p.lookAndFeel.get());
 }
 
@@ -131,6 +134,8 @@ void TovikInputPluginWindow::buildTopBar()
     presetBox.addChangeListener (this);
     presetBox.setLookAndFeelForMenu (processor->lookAndFeel.get());
 
+    buildNotificationBadge();
+
     linksMenu.clear();
     fillLinksMenu();
 }
@@ -186,7 +191,11 @@ void TovikInputPluginWindow::onImagesRebuilt()
     ++imageRebuilds;
 }
 
-void TovikInputPluginWindow::timerCallback (int) {}
+void TovikInputPluginWindow::timerCallback (int timerID)
+{
+    if (timerID == refreshTimerId)
+        syncNotificationBadge();
+}
 void TovikInputPluginWindow::sliderValueChanged (juce::Slider*) {}
 void TovikInputPluginWindow::sliderDragStarted (juce::Slider*) {}
 void TovikInputPluginWindow::sliderDragEnded (juce::Slider*) {}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/GlobalSettings.h"
+#include "notifications/NotificationWindow.h"
 #include "ondrel/ComboboxSubmenu.h"
 #include "ondrel/OndrelLookAndFeel.h"
+#include "ondrel/OndrelTopNotificationAmount.h"
 #include "ondrel/SharedData.h"
 #include "SectionSeparator.h"
 #include "VerticalSeparator.h"
@@ -85,9 +87,15 @@ public:
     void randomize();
     void openNotifications();
 
+    // The unread badge and the panel's anchor at the Notifications button, part of the top bar.
+    void buildNotificationBadge();
+    // The badge follows the news client's unread count, which its thread may raise at any time.
+    void syncNotificationBadge();
+
     static constexpr int refreshTimerId = 0, lockSyncTimerId = 1;
     static constexpr int width = 1000, height = 750;
 
+    ondrel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     juce::PopupMenu linksMenu;
     juce::PopupMenu optionsMenu;
@@ -102,6 +110,7 @@ public:
 
     juce::Label productLabel;
     std::unique_ptr<juce::Drawable> logo;
+    ondrel::OndrelTopNotificationAmount notificationBadge;
     ondrel::ComboboxSubmenu presetBox;
 
     juce::ImageComponent casePlate;

@@ -12,7 +12,7 @@ constexpr HiddenText typeAttribute { "type" };
 // A type that carries this word, in any case, marks the notice as new.
 constexpr HiddenText newNoticeKeyword { "update" };
 constexpr HiddenText failureMessage { "The news server could not be reached." };
-constexpr HiddenText makerSite { "https://www.mellorvane.com" };
+constexpr HiddenText makerSite { "https://mellorvane.example.com" };
 
 // The cache holds the body with CR LF line ends, at most twice its size.
 constexpr int maxCacheBytes = 2 * ondrel::PluginNotifications::maxResponseBytes;

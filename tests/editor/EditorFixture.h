@@ -4,13 +4,12 @@
 #include "editor/TovikInputPluginWindow.h"
 #include "engine/TestDocuments.h"
 #include "engine/TovikInput.h"
+#include "ondrel/WidgetTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 // A processor with its editor open, in a test home with no settings files yet.
 // The message loop runs only while a test pumps it.

@@ -70,7 +70,7 @@ TEST_F (NewsClientTest, DownloadedVersionGivesTheUpdateNoticeOnlyWhenNewer)
         {
             EXPECT_EQ (records[0].title, juce::String ("New Version Available: v.") + c.version);
             EXPECT_EQ (records[0].text, "Log in to your account to download the new version.");
-            EXPECT_EQ (records[0].link, "https://www.mellorvane.com/account/?source=pni");
+            EXPECT_EQ (records[0].link, "https://mellorvane.example.com/account/?source=pni");
             EXPECT_EQ (records[0].type, "update");
         }
     }

@@ -29,9 +29,9 @@ inline juce::Image render (juce::Component& component)
 }
 
 // Writes a picture for people to look at under the build folder.
-inline void savePicture (const juce::Image& image, const juce::String& name)
+inline void savePicture (const juce::Image& image, const juce::String& name, const juce::String& subfolder = "ondrel")
 {
-    const auto folder = juce::File (TOVIK_TEST_OUTPUT_DIR).getChildFile ("ondrel");
+    const auto folder = juce::File (TOVIK_TEST_OUTPUT_DIR).getChildFile (subfolder);
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

@@ -3,6 +3,7 @@
 // Plain vector drawing with no fonts and no randomness, so the same JUCE build
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
+#include "NotificationIcons.h"
 #include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
@@ -321,5 +322,5 @@ int main (int argc, char* argv[])
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
 
-    return writeWindowArtwork (folder, std::cout) ? 0 : 1;
+    return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout) ? 0 : 1;
 }
