@@ -66,10 +66,11 @@ protected:
 
     void answer (const char* button)
     {
-        auto* box = openMessageBox();
+        juce::Component::SafePointer<juce::AlertWindow> box (openMessageBox());
         ASSERT_NE (box, nullptr);
         box->triggerButtonClick (button);
-        ASSERT_TRUE (pumpUntil ([] { return openMessageBox() == nullptr; }));
+        // The answer may open the next box at once: wait for this one only.
+        ASSERT_TRUE (pumpUntil ([&box] { return box == nullptr; }));
         pump (50);
     }
 
@@ -262,7 +263,10 @@ TEST_F (PresetActions, DeleteMovesTheNamedPresetToTheTrashClearsTheSelectionAndR
     EXPECT_EQ (processor->mixParam->getValue(), mixBefore);
 
     ASSERT_TRUE (pumpUntil ([&] { return ! w.presetBox.isTimerRunning(); }));
-    EXPECT_EQ (w.presetBox.presetPaths, juce::StringArray ({ preset ("A").getFullPathName(), preset ("C").getFullPathName() }));
+    juce::StringArray expected;
+    expected.add (preset ("A").getFullPathName());
+    expected.add (preset ("C").getFullPathName());
+    EXPECT_EQ (w.presetBox.presetPaths, expected);
 }
 
 TEST_F (PresetActions, CancellingTheDeleteQuestionDoesNothing)

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -46,13 +47,18 @@ protected:
         EditorFixture::TearDown();
     }
 
-    juce::AudioProcessorParameter& parameter (const juce::String& name)
+    juce::RangedAudioParameter& parameter (const juce::String& name)
     {
         for (auto* p : processor->getParameters())
             if (p->getName (50) == name)
-                return *p;
+                return ranged (p);
         ADD_FAILURE() << "no parameter " << name;
-        return *processor->getParameters()[0];
+        return ranged (processor->getParameters()[0]);
+    }
+
+    static juce::RangedAudioParameter& ranged (juce::AudioProcessorParameter* p)
+    {
+        return *dynamic_cast<juce::RangedAudioParameter*> (p);
     }
 
     std::vector<float> values()
@@ -164,6 +170,7 @@ TEST_F (Randomizer, NeverTouchesBypassOversamplingTheTripBoxOrTheModuleOrder)
     std::map<juce::String, float> kept;
     for (const auto* name : untouchedNames)
         kept[name] = parameter (name).getValue();
+    host.events.clear();
 
     for (int seed = 1; seed <= 100; ++seed)
     {
@@ -213,7 +220,7 @@ TEST_F (Randomizer, ContinuousPositionsAreWholeHundredthsAndStepsAreWholeSteps)
         }
         else if (const auto s = stepped.find (e.index); s != stepped.end())
         {
-            auto& p = *dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[e.index]);
+            auto& p = ranged (processor->getParameters()[e.index]);
             const auto step = p.convertFrom0to1 (e.value);
             EXPECT_EQ (step, std::round (step)) << s->second;
             auto& seen = stepsSeen[e.index];
@@ -255,7 +262,7 @@ TEST_F (Randomizer, TheHostSeesEveryChangeInsideAGestureAndTheEngineHoldsWhatThe
             if (after[(size_t) i] != before[(size_t) i])
                 ASSERT_TRUE (lastSent.count (i)) << p->getName (50) << " changed without the host hearing of it";
             if (lastSent.count (i))
-                EXPECT_EQ (p->getValue(), p->convertTo0to1 (dynamic_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (lastSent[i])))
+                EXPECT_FLOAT_EQ (p->getValue(), ranged (p).convertTo0to1 (ranged (p).convertFrom0to1 (lastSent[i])))
                     << p->getName (50);
         }
         EXPECT_TRUE (processor->parametersChanged.load()) << "the engine maps the new values on its next block";
@@ -285,7 +292,8 @@ TEST_F (Randomizer, SteppedKnobsAloneStillReachTheHostAndTheEngine)
         for (const auto& e : host.events)
         {
             const auto name = processor->getParameters()[e.index]->getName (50);
-            EXPECT_TRUE (std::find (std::begin (steppedNames), std::end (steppedNames), name) != std::end (steppedNames)) << name;
+            EXPECT_TRUE (std::any_of (std::begin (steppedNames), std::end (steppedNames), [&] (const char* s) { return name == s; }))
+                << name;
         }
     }
 }
