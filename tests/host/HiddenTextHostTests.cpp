@@ -15,6 +15,7 @@ TEST (ModuleBinary, HoldsNoHiddenTextInPlainForm)
     const std::string_view module (static_cast<const char*> (bytes.getData()), bytes.getSize());
 
     for (auto* text : { "<Tovik_SETTINGS", "The preset could not be saved", "/Presets/", "MellorvaneNews",
-                        "The news server could not be reached", "mellorvane.example.com/account" })
+                        "The news server could not be reached", "mellorvane.example.com/account",
+                        "You're up to date", "Notifications are off" })
         EXPECT_EQ (module.find (text), std::string_view::npos) << text;
 }

@@ -2,6 +2,7 @@
 #include "editor/EditorFixture.h"
 #include "ondrel/LinkLauncher.h"
 #include "ondrel/WidgetTestSupport.h"
+#include "TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,10 @@ TEST_F (NotificationPanelInWindow, PanelCoversTheWindowHiddenAndHangsFromTheNoti
     EXPECT_EQ (panel().getBounds(), window().getLocalBounds());
     EXPECT_TRUE (panel().isAlwaysOnTop());
     EXPECT_FALSE (panel().isVisible());
-    // In front of everything the window holds.
-    EXPECT_EQ (window().getIndexOfChildComponent (&panel()), window().getNumChildComponents() - 1);
+    // In front of every control; only other always-on-top overlays (the loading veil) may lie above it.
+    const auto panelIndex = window().getIndexOfChildComponent (&panel());
+    for (int i = panelIndex + 1; i < window().getNumChildComponents(); ++i)
+        EXPECT_TRUE (window().getChildComponent (i)->isAlwaysOnTop()) << window().getChildComponent (i)->getName();
 
     EXPECT_EQ (badge().getParentComponent(), &window());
     EXPECT_EQ (badge().getBounds(), juce::Rectangle<int> (909, 10, 11, 16));
@@ -180,4 +183,81 @@ TEST_F (NotificationPanelInWindow, AClickOnTheDarkenedWindowClosesThePanel)
     ASSERT_EQ (target, &panel());
     target->mouseDown (widgettest::pressOn (*target, { 300.0f, 500.0f }));
     EXPECT_FALSE (panel().isVisible());
+}
+
+TEST_F (NotificationPanelInWindow, ClosingTheEditorWhileThePanelFadesOutIsSafe)
+{
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "needs an X display";
+
+    auto& shownEditor = openEditor();
+    shownEditor.setTopLeftPosition (0, 0);
+    shownEditor.addToDesktop (0);
+    shownEditor.setVisible (true);
+    News::setNotificationsSwitch (true);
+    window().openNotifications();
+    ASSERT_TRUE (fadedIn());
+    ASSERT_TRUE (panel().isShowing());
+
+    // On screen the fade-out runs on a stand-in in the window; the host may close the editor mid-fade.
+    const auto children = window().getNumChildComponents();
+    window().notificationWindow.hidePanel();
+    EXPECT_FALSE (panel().isVisible());
+    ASSERT_EQ (window().getNumChildComponents(), children + 1) << "the fading stand-in";
+    closeEditor();
+    EditorFixture::pump (100);
+
+    openEditor();
+    EXPECT_FALSE (panel().isVisible());
+}
+
+TEST_F (NotificationPanelInWindow, OnAScaledEditorTheMouseReachesTheRowsAndTheVeil)
+{
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "needs an X display";
+
+    giveTheClientANotice();
+    processor->windowSize = 1.5;
+    auto& shownEditor = openEditor();
+    shownEditor.setTopLeftPosition (0, 0);
+    shownEditor.addToDesktop (0);
+    shownEditor.setVisible (true);
+    auto* peer = shownEditor.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    News::setNotificationsSwitch (true);
+    window().openNotifications();
+    ASSERT_TRUE (fadedIn());
+
+    // Window coordinates as the host's mouse gives them to the scaled editor.
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> inWindow, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat() * 1.5f, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time += 20);
+    };
+    const auto click = [&] (juce::Point<int> inWindow)
+    {
+        send (inWindow, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        send (inWindow, {});
+    };
+
+    juce::StringArray opened;
+    const ondrel::LinkLauncher::ScopedReplacement recorder ([&] (const juce::String& a) { opened.add (a); });
+    auto* row = panel().getList().getRow (0);
+
+    send ({ 700, 70 }, {});
+    EXPECT_TRUE (row->isHovered());
+    widgettest::savePicture (shownEditor.createComponentSnapshot ({ 850, 0, 650, 300 }, true, 1.0f),
+                             "scaled-editor-row-hovered", "notifications");
+    click ({ 700, 70 });
+    EXPECT_EQ (opened, juce::StringArray ("https://mellorvane.example.com/account/?source=pni"));
+    EXPECT_TRUE (panel().isVisible());
+
+    send ({ 300, 500 }, {});
+    EXPECT_FALSE (row->isHovered());
+    click ({ 300, 500 });
+    EXPECT_FALSE (panel().isVisible());
+    EXPECT_EQ (opened.size(), 1);
 }

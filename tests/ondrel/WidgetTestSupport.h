@@ -22,6 +22,17 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (2);
 }
 
+// Runs the message loop until the condition holds, for at most two seconds: a busy
+// machine may hold timers back.
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (5);
+    return condition();
+}
+
 // What a component draws, alone, on a transparent image at 1:1.
 inline juce::Image render (juce::Component& component)
 {
