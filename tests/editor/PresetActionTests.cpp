@@ -340,3 +340,70 @@ TEST_F (PresetActions, TheBrowserSitsInTheTopBarShowingTheProcessorsPreset)
             light += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
     EXPECT_GT (light, 10);
 }
+
+namespace
+{
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent, const std::function<bool (ComponentType&)>& matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && (! matches || matches (*typed)))
+            return typed;
+        if (auto* found = findChild<ComponentType> (*child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::FileChooserDialogBox* openSaveDialog()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (modal.getModalComponent (i)))
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (PresetActions, TheSaveDialogIsTheFrameworksOwnStartingAtTheCurrentPreset)
+{
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "the dialog needs an X display";
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file dialog program is installed; the framework would run that instead";
+
+    writePresets();
+    openEditor();
+    auto& w = window();
+    w.presetBox.setPreset (preset ("B").getFullPathName(), true);
+    processor->presetName = preset ("B").getFullPathName();
+
+    // Cancel: nothing is written and nothing changes.
+    w.savePreset();
+    juce::Component::SafePointer<juce::FileChooserDialogBox> dialog (openSaveDialog());
+    ASSERT_NE (dialog, nullptr);
+    auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getSelectedFile (0), preset ("B"));
+    dialog->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return openSaveDialog() == nullptr; }));
+    pump (50);
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 3);
+    EXPECT_EQ (selectedPath(), preset ("B").getFullPathName());
+
+    // A new name typed without the extension: saved with it, listed and selected.
+    w.savePreset();
+    dialog = openSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    browser = findChild<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (browser, nullptr);
+    browser->setFileName ("Typed");
+    auto* saveButton = findChild<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+    ASSERT_NE (saveButton, nullptr);
+    saveButton->triggerClick();
+
+    ASSERT_TRUE (pumpUntil ([&] { return preset ("Typed").existsAsFile(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return selectedPath() == preset ("Typed").getFullPathName(); }));
+    EXPECT_EQ (processor->presetName, preset ("Typed").getFullPathName());
+}
