@@ -297,7 +297,9 @@ TEST_F (PresetActions, ADeleteThatCannotReachTheTrashSaysSoAndListsThePresetStil
     openEditor();
     auto& w = window();
     w.presetBox.setPreset (preset ("B").getFullPathName(), true);
-    ASSERT_TRUE (juce::File ("~/.local/share/Trash").replaceWithText ("a file where the trash would go"));
+    const juce::File trash ("~/.local/share/Trash");
+    ASSERT_TRUE (trash.create().wasOk());
+    ASSERT_TRUE (trash.replaceWithText ("a file where the trash would go"));
 
     w.deletePreset();
     answer ("OK");

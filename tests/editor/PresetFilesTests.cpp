@@ -63,6 +63,7 @@ TEST_F (PresetFilesTest, NamesAndExtensions)
 TEST_F (PresetFilesTest, MovesToTheDesktopTrashMakingItWhenMissing)
 {
     const auto preset = folder().getChildFile ("Old.mvp");
+    ASSERT_TRUE (preset.create().wasOk());
     ASSERT_TRUE (preset.replaceWithText ("old"));
     ASSERT_FALSE (trashHome().exists());
 
@@ -81,8 +82,10 @@ TEST_F (PresetFilesTest, MovesToTheDesktopTrashMakingItWhenMissing)
 TEST_F (PresetFilesTest, WhenThereIsNoTrashTheFileStays)
 {
     const auto preset = folder().getChildFile ("Kept.mvp");
+    ASSERT_TRUE (preset.create().wasOk());
     ASSERT_TRUE (preset.replaceWithText ("kept"));
     // A plain file where the trash folder belongs: nothing can be put there.
+    ASSERT_TRUE (trashHome().create().wasOk());
     ASSERT_TRUE (trashHome().replaceWithText ("not a folder"));
 
     EXPECT_FALSE (PresetFiles::moveToTrash (preset));
