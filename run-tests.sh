@@ -35,9 +35,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 # fails this script. The OpenGL drawing test stays out: Mesa's own threads are
 # not instrumented.
 cmake -S . -B build-tsan -G Ninja -DTOVIK_TSAN=ON -DTOVIK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan --target tovik-tests -j "$(nproc)"
+cmake --build build-tsan --target tovik-gui-tests -j "$(nproc)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    build-tsan/tests/tovik-tests \
+    build-tsan/tests/tovik-gui-tests \
     --gtest_filter='EditorScaling.*:PluginWindow.*:SharedData*:-PluginWindow.OpenGLDrawsTheWindowOnARealDisplay'
 
 # All tests; ctest's summary closes the output.

@@ -1,9 +1,12 @@
 #include "AtomicFileWriter.h"
 
+#include <atomic>
+
 #if JUCE_WINDOWS
  #include <windows.h>
 #else
  #include <cstdio>
+ #include <unistd.h>
 #endif
 
 namespace
@@ -19,6 +22,23 @@ bool renameOver (const juce::File& source, const juce::File& target)
     return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
    #endif
 }
+
+// Unique among every writer on this machine: the process id and a per-process
+// counter. A random part alone is not enough, since two hosts started together
+// can seed their generators alike and then share one temporary file.
+juce::String uniqueSuffix()
+{
+    static std::atomic<juce::uint32> counter { 0 };
+
+   #if JUCE_WINDOWS
+    const auto processId = (juce::uint32) GetCurrentProcessId();
+   #else
+    const auto processId = (juce::uint32) getpid();
+   #endif
+
+    return juce::String (processId) + "-" + juce::String (++counter) + "-"
+         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+}
 } // namespace
 
 bool AtomicFileWriter::replaceWithText (const juce::File& target, const juce::String& text)
@@ -33,8 +53,7 @@ bool AtomicFileWriter::replaceWithText (const juce::File& target, const juce::St
 
     // A hidden name with its own extension, so that a file left behind by a crash
     // never looks like a preset or a settings file.
-    const auto temporary = folder.getChildFile ("." + target.getFileName() + "."
-                                                + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
+    const auto temporary = folder.getChildFile ("." + target.getFileName() + "." + uniqueSuffix() + ".tmp");
     bool written = false;
 
     {

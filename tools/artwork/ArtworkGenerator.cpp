@@ -4,6 +4,7 @@
 // always writes the same files. Every bitmap is drawn at twice its shown size.
 
 #include "NotificationIcons.h"
+#include "WidgetArtwork.h"
 #include "WindowArtwork.h"
 #include "ondrel/SharedData.h"
 
@@ -321,6 +322,9 @@ int main (int argc, char* argv[])
 
         std::cout << spec.fileName << " " << spec.width << "x" << spec.height << " " << file.getSize() << " bytes\n";
     }
+
+    if (! drawWidgetArtwork (folder))
+        return 1;
 
     return writeWindowArtwork (folder, std::cout) && writeNotificationIcons (folder, std::cout) ? 0 : 1;
 }
