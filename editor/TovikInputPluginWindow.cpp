@@ -34,8 +34,13 @@ TovikInputPluginWindow::TovikInputPluginWindow (TovikInput& p, TovikInputEditor&
 
     startTimer (refreshTimerId, p.uiRefreshIntervalMs);
 
+    // Added last, so they lie in front of every control; the veil frontmost.
+    placeAboutOverlay();
     addChildComponent (notificationWindow);
     notificationWindow.setBounds (getLocalBounds());
+    addChildComponent (loadingOverlay);
+    loadingOverlay.setBounds (getLocalBounds());
+    loadingOverlay.setAlwaysOnTop (true);
 
     setLookAndFeel (p.lookAndFeel.get());
 }
@@ -48,6 +53,9 @@ TovikInputPluginWindow::~TovikInputPluginWindow()
     setLookAndFeel (nullptr);
     for (auto* menu : { &optionsMenu, &linksMenu, &meterMenu })
         menu->setLookAndFeel (nullptr);
+    // Their look-and-feel is a member that goes before them.
+    for (auto* label : tiltedCaptions)
+        label->setLookAndFeel (nullptr);
 
     juce::PopupMenu::dismissAllActiveMenus();
     openGLContext.detach();
@@ -103,6 +111,11 @@ void TovikInputPluginWindow::loadImages()
 
 void TovikInputPluginWindow::buildTopBar()
 {
+    // The controls stay; the panel fills the lists again.
+    knobs.clear();
+    buttons.clear();
+    boxes.clear();
+
     // One consistent copy: another window's re-tint may publish new images meanwhile.
     sharedImages = processor->sharedData->copyImages();
 
@@ -127,49 +140,24 @@ void TovikInputPluginWindow::buildTopBar()
     productLabel.setText (juce::String (JucePlugin_Name).toUpperCase(), juce::dontSendNotification);
     productLabel.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
 
-    addAndMakeVisible (presetBox);
-    presetBox.setName ("Preset Box");
-    presetBox.setBounds (372, 10, 202, 25);
-    presetBox.setPreset (processor->presetName, false);
-    presetBox.addChangeListener (this);
-    presetBox.setLookAndFeelForMenu (processor->lookAndFeel.get());
-
-    buildNotificationBadge();
+    buildTopBarButtons();
 
     linksMenu.clear();
     fillLinksMenu();
 }
 
-void TovikInputPluginWindow::buildMainPanel()
-{
-    addAndMakeVisible (casePlate);
-    casePlate.setImage (caseImage, juce::RectanglePlacement::stretchToFit);
-    casePlate.setBounds (347, 520, caseImage.getWidth() / 2, caseImage.getHeight() / 2);
-    casePlate.setInterceptsMouseClicks (false, false);
-
-    for (auto [separator, x] : { std::pair { &sectionSeparators[0], 306 }, { &sectionSeparators[1], 532 } })
-    {
-        addAndMakeVisible (*separator);
-        separator->setBounds (x, 69, 3, 534);
-    }
-    addAndMakeVisible (verticalSeparator);
-    verticalSeparator.setBounds (489, 603, 3, 123);
-
-    addAndMakeVisible (driftPlate);
-    driftPlate.setImage (sharedImage (SharedData::Slot::tapeLabelImage), juce::RectanglePlacement::stretchToFit);
-    driftPlate.setBounds (868, 173, 60, 24);
-    driftPlate.setInterceptsMouseClicks (false, false);
-}
-
 void TovikInputPluginWindow::showLinksMenu()
 {
-    linksMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (24));
+    linksMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&logoButton).withStandardItemHeight (24));
 }
 
 void TovikInputPluginWindow::rebuildImagesAsync()
 {
     // The worker calls back on its own thread; the rebuild runs on the message
     // thread and only while this window still exists, so neither side waits on the other.
+    loadingOverlay.setVisible (true);
+    loadingOverlay.startTimer (350);
+
     processor->sharedData->withdrawCompletion (pendingRetint);
     const SafePointer<TovikInputPluginWindow> safeThis (this);
 
@@ -188,23 +176,7 @@ void TovikInputPluginWindow::onImagesRebuilt()
     pendingRetint = 0;
     buildTopBar();
     buildMainPanel();
+    loadingOverlay.stopTimer();
+    loadingOverlay.setVisible (false);
     ++imageRebuilds;
 }
-
-void TovikInputPluginWindow::timerCallback (int timerID)
-{
-    if (timerID == refreshTimerId)
-        syncNotificationBadge();
-}
-void TovikInputPluginWindow::sliderValueChanged (juce::Slider*) {}
-void TovikInputPluginWindow::sliderDragStarted (juce::Slider*) {}
-void TovikInputPluginWindow::sliderDragEnded (juce::Slider*) {}
-void TovikInputPluginWindow::buttonClicked (juce::Button*) {}
-void TovikInputPluginWindow::comboBoxChanged (juce::ComboBox*) {}
-void TovikInputPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    // The browser only selects; the window loads what it names (nothing, when it names nothing).
-    if (source == &presetBox)
-        processor->loadPresetFile (juce::File (presetBox.getCurrentPresetPath()));
-}
-void TovikInputPluginWindow::actionListenerCallback (const juce::String&) {}

@@ -56,3 +56,8 @@ void TovikInputPluginWindow::openNotifications()
     notificationBadge.repaint();
     processor->notifications.clearNewNotifications();
 }
+
+bool TovikInputPluginWindow::isNotificationPanelShowing() const
+{
+    return notificationWindow.isVisible();
+}

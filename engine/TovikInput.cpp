@@ -1380,7 +1380,11 @@ void TovikInput::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = toXml();
     state->setAttribute ("Preset", presetName);
-    state->setAttribute ("ParameterLock", parameterLockText);
+    {
+        // The editor rewrites the lock list on the message thread; the host may ask from another.
+        const juce::ScopedLock lock (getCallbackLock());
+        state->setAttribute ("ParameterLock", parameterLockText);
+    }
     copyXmlToBinary (*state, destData);
 }
 
@@ -1395,6 +1399,7 @@ void TovikInput::setStateInformation (const void* data, int sizeInBytes)
     if (state->getTagName().equalsIgnoreCase (getStateTag()))
     {
         presetName = state->getStringAttribute ("Preset");
+        const juce::ScopedLock lock (getCallbackLock());
         parameterLockText = state->getStringAttribute ("ParameterLock");
         lockedParameters.clear();
         lockedParameters.addTokens (parameterLockText, "|", "");

@@ -260,8 +260,13 @@ void OndrelKnob::OndrelBubbleEditValueKnob::textEditorReturnKeyPressed (juce::Te
         return;
 
     // A text that names no value changes nothing: the editor shows the value again.
+    // In a gesture of its own, so that hosts record the typed value like a drag.
     if (readsAsValue (*parameter, editor.getText()))
+    {
+        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->getValueForText (editor.getText()));
+        parameter->endChangeGesture();
+    }
 
     editor.setText (parameter->getText (parameter->getValue(), 12), false);
     editor.grabKeyboardFocus();

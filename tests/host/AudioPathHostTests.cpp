@@ -1,3 +1,4 @@
+#include "AnnouncedLatency.h"
 #include "PluginHost.h"
 #include "TestSignal.h"
 
@@ -32,7 +33,11 @@ struct LoadedPlugin
     }
 
     // The plug-in announces a new latency asynchronously, through the message loop.
-    int latency()
+    int latency (int before = 0) { return announcedLatency (host, before); }
+
+    // A latency that should not have changed: the loop runs briefly, so a wrong
+    // announcement shows here unless the machine delays it past the check.
+    int latencyStill()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         return host.getLatencySamples();
@@ -105,7 +110,7 @@ TEST (HostLatency, ReportedLatencyMatchesTheImpulseAtEveryOversampling)
             plugin.set ("Mix", "0");
             plugin.host.process (impulse(), blockSize); // lets the Mix ramp finish
             const auto dry = plugin.host.process (impulse(), blockSize);
-            EXPECT_EQ (plugin.latency(), latency) << name;
+            EXPECT_EQ (plugin.latencyStill(), latency) << name;
             EXPECT_EQ (peakIndex (dry, 0) - impulseAt, latency) << name << ": dry path";
 
             // Only the default Output level, a hair from unity, touches the delayed dry copy.
@@ -175,7 +180,8 @@ TEST (HostBypass, BypassParameterCrossfadesToTheDrySignalIn20Ms)
 
     const auto input = TestSignal::make (rate, 1.0);
     plugin.host.process (input, blockSize);
-    EXPECT_GT (plugin.latency(), 0);
+    const auto coloured = plugin.latency();
+    EXPECT_GT (coloured, 0);
 
     plugin.set ("Bypass", "off");
     const auto output = plugin.host.process (input, blockSize);
@@ -192,7 +198,7 @@ TEST (HostBypass, BypassParameterCrossfadesToTheDrySignalIn20Ms)
         for (int i = settled; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << ", sample " << i;
 
-    EXPECT_EQ (plugin.latency(), 0);
+    EXPECT_EQ (plugin.latency (coloured), 0);
 }
 
 TEST (HostBypass, HostBypassDelaysByTheReportedLatency)
@@ -210,7 +216,7 @@ TEST (HostBypass, HostBypassDelaysByTheReportedLatency)
             const auto input = TestSignal::make (rate, 0.5);
             plugin.host.processBypassed (input, blockSize);
             const auto output = plugin.host.processBypassed (input, blockSize);
-            EXPECT_EQ (plugin.latency(), latency) << name;
+            EXPECT_EQ (plugin.latencyStill(), latency) << name;
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = latency; i < input.getNumSamples(); ++i)

@@ -98,6 +98,5 @@ TEST (ClapLatency, PluginHostFollowsTheRestartAsADawWould)
     ASSERT_TRUE (host.setParameterText ("Oversample", "4X"));
     ASSERT_TRUE (host.setParameterText ("SoftClip", "on"));
     host.process (TestSignal::impulse (2, blockSize, 0), blockSize);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    EXPECT_EQ (host.getLatencySamples(), ClapTest::vst3Latency ("4X", "on"));
+    EXPECT_EQ (announcedLatency (host), ClapTest::vst3Latency ("4X", "on"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedLatency.h"
 #include "ClapHost.h"
 #include "PluginHost.h"
 
@@ -96,9 +97,7 @@ inline int vst3Latency (const char* oversample, const char* softClip, double rat
     juce::AudioBuffer<float> silence (2, blockSize);
     silence.clear();
     host.process (silence, blockSize);
-    // The VST3 module announces a new latency through the message loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    return host.getLatencySamples();
+    return announcedLatency (host);
 }
 
 // The index of the first sample where two renders differ, or -1.

@@ -67,9 +67,38 @@ TEST (EditorSnapshot, ShowsTheWindowAtItsScaleInARealHostWindow)
         EXPECT_GT (countPixels (image, c.scale, { 5, 5, 35, 35 }, [] (juce::Colour p) { return p.getBrightness() > 0.7f; }), 20)
             << c.scaleText << ": logo";
 
+        // Every section shows its controls bound to their parameters: named areas of
+        // the layout and what a user sees there, counted in pixels of the picture.
+        const auto orange = [] (juce::Colour p) { return p.getRed() > 200 && p.getGreen() > 90 && p.getGreen() < 200 && p.getBlue() < 120; };
+        const auto light = [] (juce::Colour p) { return p.getBrightness() > 0.7f; };
+        const auto dark = [] (juce::Colour p) { return p.getBrightness() < 0.25f; };
+        // Small text is checked on the full-size picture only.
+        struct Area { const char* name; juce::Rectangle<int> logical; bool (*test) (juce::Colour); double share; bool text = false; };
+        const Area areas[] = {
+            { "PREAMP: VU meter face", { 135, 135, 110, 50 }, +light, 0.6 },
+            { "PREAMP: oversampling box shows OFF", { 52, 327, 50, 20 }, +orange, 0.05 },
+            { "PREAMP: Gain ring's step 0 lit", { 137, 518, 20, 14 }, +orange, 0.015, true },
+            { "PREAMP: Gain knob body", { 180, 455, 30, 20 }, +dark, 0.6 },
+            { "COMPRESSOR: switch's ON lit", { 440, 428, 20, 14 }, +orange, 0.015, true },
+            { "FILTERS: high-pass off lit", { 567, 380, 30, 14 }, +orange, 0.015, true },
+            { "FILTERS: drift ON lit", { 885, 117, 26, 14 }, +orange, 0.015, true },
+            { "TRIP: SPEED caption", { 160, 692, 40, 14 }, +light, 0.015, true },
+            { "MASTER: Soft Clip on", { 912, 645, 30, 34 }, +orange, 0.4 },
+            { "MASTER: ROUTING caption", { 590, 692, 60, 14 }, +light, 0.015, true },
+            { "top bar: Bypass on", { 959, 15, 16, 16 }, +orange, 0.1 },
+        };
+        for (const auto& area : areas)
+        {
+            if (area.text && c.scale < 1.0)
+                continue;
+            const auto pixels = (area.logical.toDouble() * c.scale).toNearestInt();
+            const auto share = countPixels (image, c.scale, area.logical, area.test) / (double) (pixels.getWidth() * pixels.getHeight());
+            EXPECT_GE (share, area.share) << c.scaleText << ": " << area.name;
+        }
+
         // The device case and the drift switch's tape label.
         EXPECT_GT (at (image, c.scale, 360, 540).getBrightness(), 0.3f) << c.scaleText << ": case plate";
-        const auto tape = at (image, c.scale, 897, 185);
+        const auto tape = at (image, c.scale, 873, 185);
         EXPECT_GT (tape.getRed(), tape.getBlue() + 20) << c.scaleText << ": tape label";
     }
 }

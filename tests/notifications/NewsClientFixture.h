@@ -41,8 +41,10 @@ protected:
     }
 
     // A client of the server that has run its start-up check; its download may still run.
+    // The time-out is generous: on a busy machine even a loopback connection can take a
+    // second. Tests that want the client to give up pass a short one.
     static std::unique_ptr<ondrel::PluginNotifications> startClient (const LoopbackNewsServer& server,
-                                                                     int timeoutMs = 1000)
+                                                                     int timeoutMs = 10000)
     {
         auto client = std::make_unique<ondrel::PluginNotifications> ("Tovik", server.baseAddress());
         client->setRequestTimeoutMs (timeoutMs);
@@ -52,7 +54,7 @@ protected:
 
     // Runs the start-up check and waits until the download has ended by itself.
     static std::unique_ptr<ondrel::PluginNotifications> runClient (const LoopbackNewsServer& server,
-                                                                   int timeoutMs = 1000)
+                                                                   int timeoutMs = 10000)
     {
         auto client = startClient (server, timeoutMs);
         EXPECT_TRUE (client->waitForThreadToExit (60000)) << "the download did not end by itself";

@@ -318,7 +318,7 @@ TEST_F (NewsClientTest, HostileRepliesLeaveTheGoodCacheInPlace)
         const auto before = cacheBytes();
 
         LoopbackNewsServer server (c.reply);
-        const auto client = runClient (server);
+        const auto client = runClient (server, c.abandoned ? 1000 : 10000);
 
         EXPECT_EQ (server.numRequests(), 1);
         if (c.abandoned)

@@ -223,8 +223,8 @@ TEST_F (TypedEntryTest, ReturnWritesTheParameterClampedAndShowsItsText)
 
         EXPECT_NEAR (processor->mixParam->getValue(), c.expected, 1.0e-6f) << c.typed;
         EXPECT_EQ (editor().getText(), processor->mixParam->getText (c.expected, 12)) << c.typed;
-        // Written as a host-notifying change without a gesture of its own.
-        EXPECT_EQ (host.shape(), "value") << c.typed;
+        // Written as a host-notifying change inside a gesture of its own, so hosts record it.
+        EXPECT_EQ (host.shape(), "begin value end") << c.typed;
         // The bubble stays open for the next entry.
         EXPECT_TRUE (knob.editBubble->isVisible()) << c.typed;
     }

@@ -182,6 +182,33 @@ int render (PluginHost& host, const juce::StringArray& args)
     std::cout << "latency: " << host.getLatencySamples() << "\n";
     return 0;
 }
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// What the window shows once a busy machine has finished drawing it: two
+// captures in a row agree.
+juce::Image settledPicture (juce::Component& editor)
+{
+    auto picture = X11Desktop::capture (editor.getScreenBounds());
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        PluginHost::pumpMessages (100);
+        const auto next = X11Desktop::capture (editor.getScreenBounds());
+        if (sameImage (picture, next))
+            break;
+        picture = next;
+    }
+    return picture;
+}
+
 // Opens the editor in a real window while audio runs, lets its timers work for a
 // while and writes what the screen shows of it.
 int snapshot (PluginHost& host, const juce::StringArray& args)
@@ -206,11 +233,12 @@ int snapshot (PluginHost& host, const juce::StringArray& args)
         return 1;
     }
 
-    PluginHost::pumpMessages (300);
+    // Resized only once its first picture is drawn, and drawn again before audio starts.
+    settledPicture (*editor);
     if (scale != 0.0)
     {
         editor->setSize (juce::roundToInt (1000.0 * scale), juce::roundToInt (750.0 * scale));
-        PluginHost::pumpMessages (300);
+        settledPicture (*editor);
     }
 
     // Audio runs meanwhile, so the meters show a level; the window's one-shot lock
@@ -232,9 +260,8 @@ int snapshot (PluginHost& host, const juce::StringArray& args)
     PluginHost::pumpMessages (1400);
     running = false;
     audio.join();
-    PluginHost::pumpMessages (100);
-
-    const auto picture = X11Desktop::capture (editor->getScreenBounds());
+    // The meters hold still without audio.
+    const auto picture = settledPicture (*editor);
     host.closeEditor();
 
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
