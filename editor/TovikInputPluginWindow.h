@@ -94,6 +94,10 @@ public:
     void nextPreset();
     void savePreset();
     void deletePreset();
+    // Completions of the save dialog and of the delete question; the question
+    // names its file, so a later change of selection cannot redirect the delete.
+    void savePresetToFile (const juce::File& chosen);
+    void deletePresetConfirmed (int result, const juce::File& preset);
     void randomize();
     void openNotifications();
 
@@ -216,6 +220,8 @@ public:
     TovikInput* processor = nullptr;
     TovikInputEditor* editor = nullptr;
     juce::OpenGLContext openGLContext;
+    // The save dialog runs asynchronously and must outlive the click that opened it.
+    std::unique_ptr<juce::FileChooser> presetChooser;
 
     // Number of rebuilds after a re-tint, for whoever watches the window.
     int imageRebuilds = 0;
