@@ -48,10 +48,10 @@ void TovikInputPluginWindow::savePreset()
     const auto startFile = PresetFiles::saveStartFile (globalSettings.getPresetsFolder(), presetBox.getCurrentPresetPath());
     presetChooser = std::make_unique<juce::FileChooser> (saveTitle, startFile, juce::String ("*") + PresetFiles::extension);
 
-    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    presetChooser->launchAsync (flags, [safeThis = SafePointer<TovikInputPluginWindow> (this)] (const juce::FileChooser& chooser)
+    presetChooser->launchAsync (chooserFlags, [safeThis = SafePointer<TovikInputPluginWindow> (this)] (const juce::FileChooser& chooser)
                                 {
                                     if (auto* window = safeThis.getComponent())
                                         window->savePresetToFile (chooser.getResult());

@@ -260,10 +260,14 @@ TEST_F (Randomizer, TheHostSeesEveryChangeInsideAGestureAndTheEngineHoldsWhatThe
         {
             const auto i = p->getParameterIndex();
             if (after[(size_t) i] != before[(size_t) i])
+            {
                 ASSERT_TRUE (lastSent.count (i)) << p->getName (50) << " changed without the host hearing of it";
+            }
             if (lastSent.count (i))
+            {
                 EXPECT_FLOAT_EQ (p->getValue(), ranged (p).convertTo0to1 (ranged (p).convertFrom0to1 (lastSent[i])))
                     << p->getName (50);
+            }
         }
         EXPECT_TRUE (processor->parametersChanged.load()) << "the engine maps the new values on its next block";
     }
@@ -288,7 +292,9 @@ TEST_F (Randomizer, SteppedKnobsAloneStillReachTheHostAndTheEngine)
 
         expectChangesInsideGestures ("seed " + std::to_string (seed));
         if (values() != before)
+        {
             EXPECT_TRUE (processor->parametersChanged.load()) << "seed " << seed;
+        }
         for (const auto& e : host.events)
         {
             const auto name = processor->getParameters()[e.index]->getName (50);
