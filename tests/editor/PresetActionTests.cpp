@@ -23,6 +23,17 @@ public:
 class PresetActions : public EditorFixture
 {
 protected:
+    // The editor open on presets A, B and C, with B selected and loaded.
+    TovikInputPluginWindow& openWithBSelected()
+    {
+        writePresets();
+        openEditor();
+        auto& w = window();
+        w.presetBox.setPreset (preset ("B").getFullPathName(), true);
+        processor->presetName = preset ("B").getFullPathName();
+        return w;
+    }
+
     void SetUp() override
     {
         EditorFixture::SetUp();
@@ -149,11 +160,7 @@ TEST_F (PresetActions, ASavedPresetIsListedSelectedAndNamedByTheHostState)
 
 TEST_F (PresetActions, CancellingTheSaveDialogChangesNothing)
 {
-    writePresets();
-    openEditor();
-    auto& w = window();
-    w.presetBox.setPreset (preset ("B").getFullPathName(), true);
-    processor->presetName = preset ("B").getFullPathName();
+    auto& w = openWithBSelected();
     const auto filesBefore = presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, true);
 
     w.savePresetToFile (juce::File());
@@ -168,11 +175,7 @@ TEST_F (PresetActions, AFailedSaveShowsTheMessageAndChangesNothing)
     if (! testDisplayAvailable())
         GTEST_SKIP() << "message boxes need an X display";
 
-    writePresets();
-    openEditor();
-    auto& w = window();
-    w.presetBox.setPreset (preset ("B").getFullPathName(), true);
-    processor->presetName = preset ("B").getFullPathName();
+    auto& w = openWithBSelected();
 
     const auto blocker = presetsFolder().getChildFile ("Blocker");
     ASSERT_TRUE (blocker.replaceWithText ("a file where a folder would go"));
@@ -237,11 +240,7 @@ TEST_F (PresetActions, DeleteMovesTheNamedPresetToTheTrashClearsTheSelectionAndR
     if (! testDisplayAvailable())
         GTEST_SKIP() << "message boxes need an X display";
 
-    writePresets();
-    openEditor();
-    auto& w = window();
-    w.presetBox.setPreset (preset ("B").getFullPathName(), true);
-    processor->presetName = preset ("B").getFullPathName();
+    auto& w = openWithBSelected();
     const auto mixBefore = processor->mixParam->getValue();
 
     w.deletePreset();
@@ -375,11 +374,7 @@ TEST_F (PresetActions, TheSaveDialogIsTheFrameworksOwnStartingAtTheCurrentPreset
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a desktop file dialog program is installed; the framework would run that instead";
 
-    writePresets();
-    openEditor();
-    auto& w = window();
-    w.presetBox.setPreset (preset ("B").getFullPathName(), true);
-    processor->presetName = preset ("B").getFullPathName();
+    auto& w = openWithBSelected();
 
     // Cancel: nothing is written and nothing changes.
     w.savePreset();
