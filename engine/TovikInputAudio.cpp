@@ -744,13 +744,7 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
         saturate (left, right, n);
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        auto l = preLowPass.processSample (left[i], 0);
-        auto r = preLowPass.processSample (right[i], 1);
-        left[i] = preBump.processSample (l, 0);
-        right[i] = preBump.processSample (r, 1);
-    }
+    StateVariableFilter::processStereoCascade (preLowPass, preBump, left, right, n);
 
     const auto tripVolume = tripEnableParam->isOn() && tripVolumeParam->getValue() != 0.5f;
 
@@ -864,8 +858,12 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
         const auto* tripRun = trip + start;
 
         if (driftOn)
+        {
+            module.drift.fillScaled (drift, n);
+
             for (int i = 0; i < n; ++i)
-                drift[i] = (0.5f + 0.5f * module.drift.getNextSampleScaled()) * driftDepth;
+                drift[i] = (0.5f + 0.5f * drift[i]) * driftDepth;
+        }
         else
             std::fill (drift, drift + n, 0.0f);
 

@@ -1,5 +1,6 @@
 #include "AnalogDrift.h"
 
+#include <algorithm>
 #include <limits>
 
 AnalogDrift::AnalogDrift()
@@ -40,8 +41,27 @@ void AnalogDrift::processBlock (float* left, float* right, int numSamples) noexc
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     };
 
-    for (int i = 0; i < numSamples; ++i)
-        processFrame (left[i], right[i], nextFloat);
+    // The gains of a run first, into local arrays that cannot alias the drift's own state,
+    // then the audio: x * g is the same product whichever loop computes it.
+    constexpr int run = 64;
+    float leftGains[run], rightGains[run];
+
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const auto n = std::min (run, numSamples - start);
+
+        for (int i = 0; i < n; ++i)
+        {
+            leftGains[i] = rightGains[i] = 1.0f;
+            processFrame (leftGains[i], rightGains[i], nextFloat);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] *= leftGains[i];
+            right[start + i] *= rightGains[i];
+        }
+    }
 
     random.setSeed (seed);
 }

@@ -112,6 +112,13 @@ void Compressor::runDetector (const float* inL, const float* inR, float* reducti
     constexpr int run = 64;
     float levels[run];
 
+    // Local copies: the reduction buffer could alias the members, which would keep every
+    // filter and follower state in memory through the loops.
+    auto low = lowShelf, high = highShelf;
+    auto level = meanSquare;
+    const auto smoothing = levelCoefficient;
+    auto fast = fastFollower, second = secondFollower, third = thirdFollower, slow = slowFollower, last = finalFollower;
+
     for (int start = 0; start < numSamples; start += run)
     {
         const int n = std::min (run, numSamples - start);
@@ -119,11 +126,11 @@ void Compressor::runDetector (const float* inL, const float* inR, float* reducti
         for (int i = 0; i < n; ++i)
         {
             auto s = (inL[start + i] + inR[start + i]) * 0.5f;
-            s = highShelf.processSample (lowShelf.processSample (s));
+            s = high.processSample (low.processSample (s));
 
             const float s2 = s * s;
-            meanSquare = (meanSquare - s2) * levelCoefficient + s2;
-            levels[i] = meanSquare;
+            level = (level - s2) * smoothing + s2;
+            levels[i] = level;
         }
 
         for (int i = 0; i < n; ++i)
@@ -139,11 +146,20 @@ void Compressor::runDetector (const float* inL, const float* inR, float* reducti
             else if (d > -w)
                 gr = (w + d) * (w + d) / (4.0f * w);
 
-            const float peak = std::max (std::max (fastFollower.process (gr), secondFollower.process (gr)),
-                                         std::max (thirdFollower.process (gr), slowFollower.process (gr)));
-            reduction[start + i] = finalFollower.process (peak);
+            const float peak = std::max (std::max (fast.process (gr), second.process (gr)),
+                                         std::max (third.process (gr), slow.process (gr)));
+            reduction[start + i] = last.process (peak);
         }
     }
+
+    lowShelf = low;
+    highShelf = high;
+    meanSquare = level;
+    fastFollower = fast;
+    secondFollower = second;
+    thirdFollower = third;
+    slowFollower = slow;
+    finalFollower = last;
 }
 
 void Compressor::reset() noexcept
@@ -189,20 +205,36 @@ void Compressor::process (const float* inL, const float* inR, float* outL, float
     if (! std::isfinite (meanSquare))
         reset();
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto applyGain = [&] (int i, float makeupDb, float wet)
     {
-        if (amountSmoother.isSmoothing())
-            updateAmount (amountSmoother.getNextValue());
-
-        if (envelopeSmoother.isSmoothing())
-            updateEnvelope (envelopeSmoother.getNextValue());
-
-        const float g = makeup - reduction[i];
+        const float g = makeupDb - reduction[i];
         const float gain = g <= silenceDb ? 0.0f : std::exp (g * 0.115129254649702f);
         const float l = dryL[i];
         const float r = dryR[i];
-        outL[i] = (gain * l - l) * mix + l;
-        outR[i] = (gain * r - r) * mix + r;
+        outL[i] = (gain * l - l) * wet + l;
+        outR[i] = (gain * r - r) * wet + r;
+    };
+
+    if (amountSmoother.isSmoothing() || envelopeSmoother.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (amountSmoother.isSmoothing())
+                updateAmount (amountSmoother.getNextValue());
+
+            if (envelopeSmoother.isSmoothing())
+                updateEnvelope (envelopeSmoother.getNextValue());
+
+            applyGain (i, makeup, mix);
+        }
+    }
+    else
+    {
+        // Settled: make-up and mix held in registers, not reloaded after every store.
+        const auto makeupDb = makeup, wet = mix;
+
+        for (int i = 0; i < numSamples; ++i)
+            applyGain (i, makeupDb, wet);
     }
 
     if (enableSmoother.isSmoothing())

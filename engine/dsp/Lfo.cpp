@@ -75,6 +75,14 @@ float Lfo::shapeValue (int shape, double phase, float pulseWidth) noexcept
     }
 }
 
+float Lfo::drawHeld (float previous) noexcept
+{
+    const auto v = (random.nextFloat() - 0.5f) * 2.0f;
+
+    // A repeated value would hide the step; one more draw (kept even if equal again).
+    return v == previous ? (random.nextFloat() - 0.5f) * 2.0f : v;
+}
+
 float Lfo::getNextSample() noexcept
 {
     if (rateSmoother.isSmoothing())
@@ -89,13 +97,7 @@ float Lfo::getNextSample() noexcept
         if (sign != lastSign)
         {
             lastSign = sign;
-            auto v = (random.nextFloat() - 0.5f) * 2.0f;
-
-            // A repeated value would hide the step; one more draw (kept even if equal again).
-            if (v == heldValue)
-                v = (random.nextFloat() - 0.5f) * 2.0f;
-
-            heldValue = v;
+            heldValue = drawHeld (heldValue);
         }
 
         value = heldValue;
@@ -110,4 +112,47 @@ float Lfo::getNextSample() noexcept
         phase -= twoPi;
 
     return value;
+}
+
+void Lfo::fillScaled (float* destination, int numSamples) noexcept
+{
+    if (shape != 9 || rateSmoother.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = getNextSampleScaled();
+
+        return;
+    }
+
+    // The drift's sample-and-hold with its state held locally: the destination could alias
+    // the members, which would keep them in memory through the loop.
+    auto depth = depthSmoother;
+    auto position = phase;
+    auto sign = lastSign;
+    auto held = heldValue;
+    const auto step = increment;
+    const auto width = pulseWidth;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto d = depth.getNextValue();
+        const int newSign = isSquareHigh (position, width) ? 1 : -1;
+
+        if (newSign != sign)
+        {
+            sign = newSign;
+            held = drawHeld (held);
+        }
+
+        position += step;
+        while (position >= twoPi)
+            position -= twoPi;
+
+        destination[i] = d * held;
+    }
+
+    depthSmoother = depth;
+    phase = position;
+    lastSign = sign;
+    heldValue = held;
 }

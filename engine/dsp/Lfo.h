@@ -22,6 +22,8 @@ public:
 
     float getNextSample() noexcept;
     float getNextSampleScaled() noexcept { const auto depth = depthSmoother.getNextValue(); return depth * getNextSample(); }
+    // getNextSampleScaled for each of numSamples samples.
+    void fillScaled (float* destination, int numSamples) noexcept;
 
     double getPhase() const noexcept { return phase; }
     double getIncrement() const noexcept { return increment; }
@@ -39,6 +41,7 @@ public:
 
 private:
     static double wrapPhase (double newPhase) noexcept;
+    float drawHeld (float previous) noexcept;
 
     double sampleRate = 44100.0;
     double rate = 1.0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include <immintrin.h>
+
 PolyphaseOversampler::PolyphaseOversampler()
 {
     // The framework's maximum-quality design: the first stage has the narrower transitions.
@@ -35,7 +37,20 @@ PolyphaseOversampler::Path PolyphaseOversampler::designPath (float transitionWid
     for (int i = 1; i < structure.delayedPath.size(); ++i)
         path.coefficients.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
 
-    jassert ((int) path.coefficients.size() <= maximumSections);
+    const auto sections = (int) path.coefficients.size();
+    jassert (sections <= maximumSections);
+    const auto direct = sections - sections / 2;
+    path.laneSections = direct;
+    path.delayedShorter = sections % 2 != 0;
+
+    for (int k = 0; k < direct; ++k)
+    {
+        const auto d = path.coefficients[(size_t) k];
+        // The delayed lanes' missing section: a zero coefficient, its result passed over.
+        const auto q = direct + k < sections ? path.coefficients[(size_t) (direct + k)] : 0.0f;
+        path.laneCoefficients[(size_t) k] = { d, q, d, q };
+    }
+
     return path;
 }
 
@@ -72,121 +87,154 @@ void PolyphaseOversampler::reset() noexcept
 
 void PolyphaseOversampler::snapToZero (Path& path) noexcept
 {
-    for (auto& channel : path.state)
-        for (size_t n = 0; n < path.coefficients.size(); ++n)
-            juce::dsp::util::snapToZero (channel[n]);
+    for (size_t k = 0; k < (size_t) path.laneSections; ++k)
+        for (auto& lane : path.state[k])
+            juce::dsp::util::snapToZero (lane);
 }
 
 namespace
 {
-// Runs body<n> for the designs' section counts, so that their loops unroll and the
-// states stay in registers; any other count runs with the count known only at run time.
+// Runs body<sections, delayed path shorter> for the designs' section counts, so that their
+// loops unroll and the states stay in registers; any other count runs with the count known
+// only at run time.
 template <typename Body>
 void withSectionCount (size_t count, Body&& body)
 {
     switch (count)
     {
-        case 4: body (std::integral_constant<int, 4>()); break;
-        case 5: body (std::integral_constant<int, 5>()); break;
-        case 6: body (std::integral_constant<int, 6>()); break;
-        case 7: body (std::integral_constant<int, 7>()); break;
-        default: body (std::integral_constant<int, 0>()); break;
+        case 4: body (std::integral_constant<int, 2>(), std::false_type()); break;
+        case 5: body (std::integral_constant<int, 3>(), std::true_type()); break;
+        case 6: body (std::integral_constant<int, 3>(), std::false_type()); break;
+        case 7: body (std::integral_constant<int, 4>(), std::true_type()); break;
+        default:
+            if (count % 2 != 0)
+                body (std::integral_constant<int, 0>(), std::true_type());
+            else
+                body (std::integral_constant<int, 0>(), std::false_type());
+            break;
     }
 }
+
+// One sample through the four chains: y = c x + v, v = x - c y in every lane and section,
+// the same operations as one chain at a time. Lanes 1 and 3 (the delayed path) take the
+// last section's input as their result when that path is a section shorter.
+template <int fixedSections, bool delayedShorter>
+forcedinline __m128 allpassChains (__m128 x, const __m128* c, __m128* v, int sections) noexcept
+{
+    const int count = fixedSections > 0 ? fixedSections : sections;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto y = _mm_add_ps (_mm_mul_ps (c[k], x), v[k]);
+        v[k] = _mm_sub_ps (x, _mm_mul_ps (c[k], y));
+
+        if (delayedShorter && k == count - 1)
+        {
+            const auto delayedLanes = _mm_castsi128_ps (_mm_set_epi32 (-1, 0, -1, 0));
+            x = _mm_or_ps (_mm_and_ps (delayedLanes, x), _mm_andnot_ps (delayedLanes, y));
+        }
+        else
+        {
+            x = y;
+        }
+    }
+
+    return x;
+}
+
+// A path's coefficients and states as vectors, for count sections (a constant where the
+// section count is fixed, so that they stay in registers).
+struct LaneState
+{
+    __m128 c[12], v[12];
+    int count;
+
+    template <typename Path>
+    LaneState (const Path& path, int sections) noexcept : count (sections)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            c[k] = _mm_loadu_ps (path.laneCoefficients[(size_t) k].data());
+            v[k] = _mm_loadu_ps (path.state[(size_t) k].data());
+        }
+    }
+
+    template <typename Path>
+    void store (Path& path) const noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            _mm_storeu_ps (path.state[(size_t) k].data(), v[k]);
+    }
+};
 }
 
 void PolyphaseOversampler::upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept
 {
-    withSectionCount (path.coefficients.size(), [&] (auto fixed) { upsampleWith<decltype (fixed)::value> (path, in, out, numSamples); });
+    withSectionCount (path.coefficients.size(), [&] (auto fixed, auto shorter)
+    {
+        upsampleWith<decltype (fixed)::value, decltype (shorter)::value> (path, in, out, numSamples);
+    });
 }
 
 void PolyphaseOversampler::downsample (Path& path, std::array<float, 2>& delay, const float* const* in,
                                        float* const* out, int numSamples) noexcept
 {
-    withSectionCount (path.coefficients.size(), [&] (auto fixed) { downsampleWith<decltype (fixed)::value> (path, delay, in, out, numSamples); });
+    withSectionCount (path.coefficients.size(), [&] (auto fixed, auto shorter)
+    {
+        downsampleWith<decltype (fixed)::value, decltype (shorter)::value> (path, delay, in, out, numSamples);
+    });
 }
 
-template <int fixedSections>
+template <int fixedSections, bool delayedShorter>
 void PolyphaseOversampler::upsampleWith (Path& path, const float* const* in, float* const* out, int numSamples) noexcept
 {
-    const auto* coefficients = path.coefficients.data();
-    const int sections = fixedSections > 0 ? fixedSections : (int) path.coefficients.size();
-    const int direct = sections - sections / 2;
-    auto state = path.state;
+    static_assert (maximumLaneSections <= 12);
+    LaneState lanes (path, fixedSections > 0 ? fixedSections : path.laneSections);
+    const auto* left = in[0];
+    const auto* right = in[1];
+    auto* outLeft = out[0];
+    auto* outRight = out[1];
 
     for (int i = 0; i < numSamples; ++i)
     {
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            auto& v = state[ch];
-            auto input = in[ch][i];
-
-            for (int n = 0; n < direct; ++n)
-            {
-                const auto output = coefficients[n] * input + v[(size_t) n];
-                v[(size_t) n] = input - coefficients[n] * output;
-                input = output;
-            }
-
-            out[ch][2 * i] = input;
-            input = in[ch][i];
-
-            for (int n = direct; n < sections; ++n)
-            {
-                const auto output = coefficients[n] * input + v[(size_t) n];
-                v[(size_t) n] = input - coefficients[n] * output;
-                input = output;
-            }
-
-            out[ch][2 * i + 1] = input;
-        }
+        // Both paths of a channel hear its input; the direct path gives the even output.
+        const auto x = _mm_shuffle_ps (_mm_set1_ps (left[i]), _mm_set1_ps (right[i]), _MM_SHUFFLE (0, 0, 0, 0));
+        const auto y = allpassChains<fixedSections, delayedShorter> (x, lanes.c, lanes.v, lanes.count);
+        _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 2 * i), y);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (outRight + 2 * i), y);
     }
 
-    path.state = state;
+    lanes.store (path);
     snapToZero (path);
 }
 
-template <int fixedSections>
+template <int fixedSections, bool delayedShorter>
 void PolyphaseOversampler::downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in,
                                            float* const* out, int numSamples) noexcept
 {
-    const auto* coefficients = path.coefficients.data();
-    const int sections = fixedSections > 0 ? fixedSections : (int) path.coefficients.size();
-    const int direct = sections - sections / 2;
-    auto state = path.state;
-    auto held = delay;
+    LaneState lanes (path, fixedSections > 0 ? fixedSections : path.laneSections);
+    const auto* left = in[0];
+    const auto* right = in[1];
+    auto* outLeft = out[0];
+    auto* outRight = out[1];
+    const auto half = _mm_set1_ps (0.5f);
+    // The delayed path's previous results, in the direct lanes where they are added.
+    auto held = _mm_setr_ps (delay[0], 0.0f, delay[1], 0.0f);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            auto& v = state[ch];
-            auto input = in[ch][2 * i];
-
-            for (int n = 0; n < direct; ++n)
-            {
-                const auto output = coefficients[n] * input + v[(size_t) n];
-                v[(size_t) n] = input - coefficients[n] * output;
-                input = output;
-            }
-
-            const auto directOut = input;
-            input = in[ch][2 * i + 1];
-
-            for (int n = direct; n < sections; ++n)
-            {
-                const auto output = coefficients[n] * input + v[(size_t) n];
-                v[(size_t) n] = input - coefficients[n] * output;
-                input = output;
-            }
-
-            out[ch][i] = (held[ch] + directOut) * 0.5f;
-            held[ch] = input;
-        }
+        // Even inputs feed the direct path, odd inputs the delayed path.
+        auto x = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (left + 2 * i));
+        x = _mm_loadh_pi (x, reinterpret_cast<const __m64*> (right + 2 * i));
+        const auto y = allpassChains<fixedSections, delayedShorter> (x, lanes.c, lanes.v, lanes.count);
+        const auto sum = _mm_mul_ps (_mm_add_ps (held, y), half);
+        _mm_store_ss (outLeft + i, sum);
+        _mm_store_ss (outRight + i, _mm_movehl_ps (sum, sum));
+        held = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 1, 1));
     }
 
-    path.state = state;
-    delay = held;
+    delay = { _mm_cvtss_f32 (held), _mm_cvtss_f32 (_mm_movehl_ps (held, held)) };
+    lanes.store (path);
     snapToZero (path);
 }
 

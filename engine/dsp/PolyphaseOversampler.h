@@ -9,8 +9,9 @@
 
 // Fourfold stereo oversampling by two half-band polyphase IIR stages: sample for
 // sample what juce::dsp::Oversampling<float> (2 channels, 2 stages, polyphase IIR,
-// maximum quality, integer latency) produces, with the same latency, but with
-// both channels in one loop and the all-pass states held locally.
+// maximum quality, integer latency) produces, with the same latency. Each stage runs
+// its four all-pass chains (the direct and the delayed path of both channels) side by
+// side in the lanes of one vector, with the same operations lane by lane.
 class PolyphaseOversampler
 {
 public:
@@ -33,11 +34,18 @@ public:
 
 private:
     static constexpr int maximumSections = 24;
+    static constexpr int maximumLaneSections = (maximumSections + 1) / 2;
+    using Lanes = std::array<float, 4>; // left direct, left delayed, right direct, right delayed
 
     struct Path
     {
         std::vector<float> coefficients; // the direct path's sections first, then the delayed path's
-        std::array<std::array<float, maximumSections>, 2> state {};
+        // Section k of each lane's chain; the delayed path may be one section shorter, its
+        // lanes then pass the last section's input through.
+        std::array<Lanes, maximumLaneSections> laneCoefficients {};
+        std::array<Lanes, maximumLaneSections> state {};
+        int laneSections = 0;
+        bool delayedShorter = false;
     };
 
     struct Stage
@@ -50,9 +58,9 @@ private:
     static void upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
     static void downsample (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
                             int numSamples) noexcept;
-    template <int fixedSections>
+    template <int fixedSections, bool delayedShorter>
     static void upsampleWith (Path& path, const float* const* in, float* const* out, int numSamples) noexcept;
-    template <int fixedSections>
+    template <int fixedSections, bool delayedShorter>
     static void downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
                                 int numSamples) noexcept;
     static void snapToZero (Path& path) noexcept;

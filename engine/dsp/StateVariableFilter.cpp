@@ -1,7 +1,9 @@
 #include "StateVariableFilter.h"
+#include "CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 StateVariableFilter::StateVariableFilter() = default;
 
@@ -86,41 +88,71 @@ void StateVariableFilter::updateCoefficients() noexcept
     inverseDenominator = c.inverseDenominator;
 }
 
-void StateVariableFilter::glideRun (const float* cutoffTargets, const float* resonanceTargets, int numFrames,
-                                    RunCoefficients& c) noexcept
+template <size_t numFilters>
+void StateVariableFilter::glideRuns (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                                     const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept
 {
-    float cutoffs[runLength], resonances[runLength], gains[runLength];
-    const auto rate = (float) sampleRate;
+    float cutoffs[numFilters][runLength], resonances[numFilters][runLength], gains[numFilters][runLength];
 
-    // Local copies, so that the loop keeps them in registers rather than in this object.
-    auto cutoffGlide = cutoffSmoother;
-    auto resonanceGlide = resonanceSmoother;
-    auto gainGlide = gainSmoother;
-    const auto ceiling = cutoffCeiling;
-    auto workingCutoff = cutoff;
-    auto workingGain = gain;
-    int firstGliding = numFrames;
+    // Local copies, so that the loop keeps them in registers rather than in the filters.
+    LinearSmoother cutoffGlide[numFilters], resonanceGlide[numFilters], gainGlide[numFilters];
+    float ceiling[numFilters], workingCutoff[numFilters], workingGain[numFilters];
+    int firstGliding[numFilters];
+
+    for (size_t f = 0; f < numFilters; ++f)
+    {
+        cutoffGlide[f] = filters[f]->cutoffSmoother;
+        resonanceGlide[f] = filters[f]->resonanceSmoother;
+        gainGlide[f] = filters[f]->gainSmoother;
+        ceiling[f] = filters[f]->cutoffCeiling;
+        workingCutoff[f] = filters[f]->cutoff;
+        workingGain[f] = filters[f]->gain;
+        firstGliding[f] = numFrames;
+    }
 
     for (int i = 0; i < numFrames; ++i)
     {
-        // setCutoff and setResonance, with their NaN guards.
-        const auto hz = cutoffTargets[i];
-        cutoffGlide.setTargetValue (std::min (hz >= 1.0f ? hz : 1.0f, ceiling));
-        const auto res = resonanceTargets[i];
-        resonanceGlide.setTargetValue (std::min (res >= 0.0f ? res : 0.0f, 1.0f));
-
-        if (cutoffGlide.isSmoothing() || resonanceGlide.isSmoothing() || gainGlide.isSmoothing())
+        for (size_t f = 0; f < numFilters; ++f)
         {
-            workingCutoff = cutoffGlide.getNextValue();
-            resonanceGlide.getNextValue();
-            workingGain = gainGlide.getNextValue();
-            firstGliding = std::min (firstGliding, i);
-        }
+            // setCutoff and setResonance, with their NaN guards.
+            const auto hz = cutoffTargets[f][i];
+            cutoffGlide[f].setTargetValue (std::min (hz >= 1.0f ? hz : 1.0f, ceiling[f]));
+            const auto res = resonanceTargets[f][i];
+            resonanceGlide[f].setTargetValue (std::min (res >= 0.0f ? res : 0.0f, 1.0f));
 
-        cutoffs[i] = workingCutoff;
-        resonances[i] = resonanceGlide.getCurrentValue();
-        gains[i] = workingGain;
+            if (cutoffGlide[f].isSmoothing() || resonanceGlide[f].isSmoothing() || gainGlide[f].isSmoothing())
+            {
+                workingCutoff[f] = cutoffGlide[f].getNextValue();
+                resonanceGlide[f].getNextValue();
+                workingGain[f] = gainGlide[f].getNextValue();
+                firstGliding[f] = std::min (firstGliding[f], i);
+            }
+
+            cutoffs[f][i] = workingCutoff[f];
+            resonances[f][i] = resonanceGlide[f].getCurrentValue();
+            gains[f][i] = workingGain[f];
+        }
     }
+
+    for (size_t f = 0; f < numFilters; ++f)
+    {
+        auto& filter = *filters[f];
+        filter.finishGlideRun (cutoffs[f], resonances[f], gains[f], firstGliding[f], numFrames, c[f]);
+        filter.cutoff = workingCutoff[f];
+        filter.gain = workingGain[f];
+        filter.cutoffSmoother = cutoffGlide[f];
+        filter.resonanceSmoother = resonanceGlide[f];
+        filter.gainSmoother = gainGlide[f];
+    }
+}
+
+// Built for wider vector units too and chosen at load time: the same IEEE operations
+// lane by lane (no fused multiply-adds), so every build gives the same coefficients.
+TOVIK_TARGET_CLONES
+void StateVariableFilter::finishGlideRun (const float* cutoffs, const float* resonances, const float* gains,
+                                          int firstGliding, int numFrames, RunCoefficients& c) noexcept
+{
+    const auto rate = (float) sampleRate;
 
     // Frames before the first glide step keep the coefficients they had; after it the
     // coefficients follow the working values, also on frames where the glide has ended.
@@ -153,30 +185,71 @@ void StateVariableFilter::glideRun (const float* cutoffTargets, const float* res
         feedback = c.feedback[last];
         inverseDenominator = c.inverseDenominator[last];
     }
+}
 
-    cutoff = workingCutoff;
-    gain = workingGain;
-    cutoffSmoother = cutoffGlide;
-    resonanceSmoother = resonanceGlide;
-    gainSmoother = gainGlide;
+// Both filters' states for both channels, held locally while a cascade runs.
+struct StateVariableFilter::CascadeState
+{
+    float z1[4], z2[4];
+
+    CascadeState (const StateVariableFilter& first, const StateVariableFilter& second) noexcept
+        : z1 { first.s1[0], first.s1[1], second.s1[0], second.s1[1] },
+          z2 { first.s2[0], first.s2[1], second.s2[0], second.s2[1] }
+    {
+    }
+
+    void storeTo (StateVariableFilter& first, StateVariableFilter& second) const noexcept
+    {
+        std::copy (z1, z1 + 2, first.s1);
+        std::copy (z1 + 2, z1 + 4, second.s1);
+        std::copy (z2, z2 + 2, first.s2);
+        std::copy (z2 + 2, z2 + 4, second.s2);
+    }
+};
+
+namespace
+{
+// Runs body<mode> with the mode as a constant for the modes the engine's chains use.
+template <typename Body>
+void withMode (int mode, Body&& body)
+{
+    switch (mode)
+    {
+        case 0: body (std::integral_constant<int, 0>()); break;
+        case 2: body (std::integral_constant<int, 2>()); break;
+        case 4: body (std::integral_constant<int, 4>()); break;
+        default: body (std::integral_constant<int, -1>()); break;
+    }
+}
 }
 
 void StateVariableFilter::processStereo (float* left, float* right, const float* cutoffTargets,
                                          const float* resonanceTargets, int numFrames) noexcept
 {
+    withMode (mode, [&] (auto m) { stereoRun<decltype (m)::value> (left, right, cutoffTargets, resonanceTargets, numFrames); });
+}
+
+template <int outputMode>
+void StateVariableFilter::stereoRun (float* left, float* right, const float* cutoffTargets,
+                                     const float* resonanceTargets, int numFrames) noexcept
+{
     RunCoefficients c;
     float z1[2] = { s1[0], s1[1] }, z2[2] = { s2[0], s2[1] };
+    StateVariableFilter* self[] = { this };
+    const auto runtimeMode = mode;
 
     for (int start = 0; start < numFrames; start += runLength)
     {
         const int n = std::min (runLength, numFrames - start);
-        glideRun (cutoffTargets + start, resonanceTargets + start, n, c);
+        const float* cutoffRun[] = { cutoffTargets + start };
+        const float* resonanceRun[] = { resonanceTargets + start };
+        glideRuns<1> (self, cutoffRun, resonanceRun, n, &c);
 
         for (int i = 0; i < n; ++i)
         {
             const auto k = c.at (i);
-            left[start + i] = tick (left[start + i], z1[0], z2[0], k);
-            right[start + i] = tick (right[start + i], z1[1], z2[1], k);
+            left[start + i] = tickIn<outputMode> (runtimeMode, left[start + i], z1[0], z2[0], k);
+            right[start + i] = tickIn<outputMode> (runtimeMode, right[start + i], z1[1], z2[1], k);
         }
     }
 
@@ -192,34 +265,90 @@ void StateVariableFilter::processStereoCascade (StateVariableFilter& first, Stat
                                                 const float* secondCutoffs, const float* secondResonances,
                                                 int numFrames) noexcept
 {
-    RunCoefficients a, b;
-    float z1[4] = { first.s1[0], first.s1[1], second.s1[0], second.s1[1] };
-    float z2[4] = { first.s2[0], first.s2[1], second.s2[0], second.s2[1] };
+    // The engine's filter modules run two high-passes or two low-passes.
+    if (first.mode == 2 && second.mode == 2)
+        cascade<2, 2> (first, second, left, right, firstCutoffs, firstResonances, secondCutoffs, secondResonances, numFrames);
+    else if (first.mode == 0 && second.mode == 0)
+        cascade<0, 0> (first, second, left, right, firstCutoffs, firstResonances, secondCutoffs, secondResonances, numFrames);
+    else
+        cascade<-1, -1> (first, second, left, right, firstCutoffs, firstResonances, secondCutoffs, secondResonances, numFrames);
+}
+
+template <int firstMode, int secondMode>
+void StateVariableFilter::cascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                                   const float* firstCutoffs, const float* firstResonances, const float* secondCutoffs,
+                                   const float* secondResonances, int numFrames) noexcept
+{
+    RunCoefficients c[2];
+    CascadeState state (first, second);
+    auto& z1 = state.z1;
+    auto& z2 = state.z2;
+    StateVariableFilter* filters[] = { &first, &second };
+    const auto modeA = first.mode, modeB = second.mode;
 
     for (int start = 0; start < numFrames; start += runLength)
     {
         const int n = std::min (runLength, numFrames - start);
-        first.glideRun (firstCutoffs + start, firstResonances + start, n, a);
-        second.glideRun (secondCutoffs + start, secondResonances + start, n, b);
+        const float* cutoffRuns[] = { firstCutoffs + start, secondCutoffs + start };
+        const float* resonanceRuns[] = { firstResonances + start, secondResonances + start };
+        glideRuns<2> (filters, cutoffRuns, resonanceRuns, n, c);
 
         // One loop for both stages: the second stage's recurrence overlaps the first's.
         for (int i = 0; i < n; ++i)
         {
-            const auto ka = a.at (i);
-            const auto kb = b.at (i);
-            const auto l = first.tick (left[start + i], z1[0], z2[0], ka);
-            const auto r = first.tick (right[start + i], z1[1], z2[1], ka);
-            left[start + i] = second.tick (l, z1[2], z2[2], kb);
-            right[start + i] = second.tick (r, z1[3], z2[3], kb);
+            const auto ka = c[0].at (i);
+            const auto kb = c[1].at (i);
+            const auto l = tickIn<firstMode> (modeA, left[start + i], z1[0], z2[0], ka);
+            const auto r = tickIn<firstMode> (modeA, right[start + i], z1[1], z2[1], ka);
+            left[start + i] = tickIn<secondMode> (modeB, l, z1[2], z2[2], kb);
+            right[start + i] = tickIn<secondMode> (modeB, r, z1[3], z2[3], kb);
         }
     }
 
-    first.s1[0] = z1[0];
-    first.s1[1] = z1[1];
-    second.s1[0] = z1[2];
-    second.s1[1] = z1[3];
-    first.s2[0] = z2[0];
-    first.s2[1] = z2[1];
-    second.s2[0] = z2[2];
-    second.s2[1] = z2[3];
+    state.storeTo (first, second);
+}
+
+void StateVariableFilter::processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left,
+                                                float* right, int numFrames) noexcept
+{
+    if (first.isGlidingAny() || second.isGlidingAny())
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto l = first.processSample (left[i], 0);
+            const auto r = first.processSample (right[i], 1);
+            left[i] = second.processSample (l, 0);
+            right[i] = second.processSample (r, 1);
+        }
+
+        return;
+    }
+
+    // PRE's low-pass and bump.
+    if (first.mode == 0 && second.mode == 4)
+        steadyCascade<0, 4> (first, second, left, right, numFrames);
+    else
+        steadyCascade<-1, -1> (first, second, left, right, numFrames);
+}
+
+template <int firstMode, int secondMode>
+void StateVariableFilter::steadyCascade (StateVariableFilter& first, StateVariableFilter& second, float* left,
+                                         float* right, int numFrames) noexcept
+{
+    const auto ka = first.coefficients();
+    const auto kb = second.coefficients();
+    const auto modeA = first.mode, modeB = second.mode;
+    CascadeState state (first, second);
+    auto& z1 = state.z1;
+    auto& z2 = state.z2;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto l = tickIn<firstMode> (modeA, left[i], z1[0], z2[0], ka);
+        const auto r = tickIn<firstMode> (modeA, right[i], z1[1], z2[1], ka);
+        left[i] = tickIn<secondMode> (modeB, l, z1[2], z2[2], kb);
+        right[i] = tickIn<secondMode> (modeB, r, z1[3], z2[3], kb);
+    }
+
+    state.storeTo (first, second);
 }

@@ -26,11 +26,10 @@ public:
 
     float processSample (const float& x, const int& channel) noexcept
     {
-        if (channel == 0
-            && (cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing() || gainSmoother.isSmoothing()))
+        if (channel == 0 && isGlidingAny())
             advanceGlides();
 
-        return tick (x, s1[channel], s2[channel], { g, R, gainCoefficient, feedback, inverseDenominator });
+        return tick (x, s1[channel], s2[channel], coefficients());
     }
 
     // The same as, for each frame i: setCutoff (cutoffTargets[i]), setResonance
@@ -44,6 +43,11 @@ public:
     static void processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
                                       const float* firstCutoffs, const float* firstResonances,
                                       const float* secondCutoffs, const float* secondResonances, int numFrames) noexcept;
+
+    // For each frame: processSample of left (channel 0) and right (channel 1) through first,
+    // then through second. While neither glides, the coefficients stay in registers.
+    static void processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                                      int numFrames) noexcept;
 
     // tan on [0, pi/2): a polynomial on [0, pi/4] and the cotangent above it, within
     // 3e-7 relative of the exact value over every cutoff from 1 Hz to the ceiling.
@@ -86,7 +90,9 @@ private:
                  1.0f / (1.0f + 2.0f * damping * gValue + gValue * gValue) };
     }
 
-    float tick (float x, float& z1, float& z2, const Coefficients& c) const noexcept
+    // One sample; outputMode is the mode when known where the call is compiled, else -1.
+    template <int outputMode>
+    static float tickIn (int runtimeMode, float x, float& z1, float& z2, const Coefficients& c) noexcept
     {
         const float twoR = 2.0f * c.R;
         const float hp = (x - c.feedback * z1 - z2) * c.inverseDenominator;
@@ -95,7 +101,7 @@ private:
         const float lp = c.g * bp + z2;
         z2 = c.g * bp + lp;
 
-        switch (mode)
+        switch (outputMode >= 0 ? outputMode : runtimeMode)
         {
             case 0: return lp;
             case 1: return bp;
@@ -107,6 +113,11 @@ private:
             case 7: return lp - hp;
             default: return 0.0f;
         }
+    }
+
+    float tick (float x, float& z1, float& z2, const Coefficients& c) const noexcept
+    {
+        return tickIn<-1> (mode, x, z1, z2, c);
     }
 
     static constexpr int runLength = 64;
@@ -122,9 +133,33 @@ private:
         }
     };
 
-    // Advances the glides over numFrames (at most runLength) frames with these targets and
-    // gives each frame's coefficients.
-    void glideRun (const float* cutoffTargets, const float* resonanceTargets, int numFrames, RunCoefficients& c) noexcept;
+    // Advances the glides of each filter over numFrames (at most runLength) frames with its
+    // targets and gives each frame's coefficients. Several filters' glides go frame by frame
+    // side by side, so that their recurrences overlap.
+    template <size_t numFilters>
+    static void glideRuns (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                           const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept;
+    void finishGlideRun (const float* cutoffs, const float* resonances, const float* gains, int firstGliding,
+                         int numFrames, RunCoefficients& c) noexcept;
+
+    template <int firstMode, int secondMode>
+    static void cascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                         const float* firstCutoffs, const float* firstResonances, const float* secondCutoffs,
+                         const float* secondResonances, int numFrames) noexcept;
+    struct CascadeState;
+
+    template <int firstMode, int secondMode>
+    static void steadyCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                               int numFrames) noexcept;
+    bool isGlidingAny() const noexcept
+    {
+        return cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing() || gainSmoother.isSmoothing();
+    }
+    Coefficients coefficients() const noexcept { return { g, R, gainCoefficient, feedback, inverseDenominator }; }
+
+    template <int outputMode>
+    void stereoRun (float* left, float* right, const float* cutoffTargets, const float* resonanceTargets,
+                    int numFrames) noexcept;
 
     void advanceGlides() noexcept;
     void updateCoefficients() noexcept;

@@ -248,32 +248,94 @@ TEST (StateVariableFilter, StereoRunMatchesSampleBySampleProcessing)
 
 TEST (StateVariableFilter, CascadeMatchesTwoStereoRuns)
 {
-    auto first = makeFilter (2, 200.0f, 0.9f), second = makeFilter (2, 500.0f, 0.84f);
-    auto firstAlone = first, secondAlone = second;
+    // The engine's pairs (two high-passes, two low-passes) run with their modes built in;
+    // any other pair takes the general path.
+    struct Case { const char* name; int firstMode, secondMode; };
+    const Case cases[] = { { "high-passes", 2, 2 }, { "low-passes", 0, 0 }, { "boost then peak", 4, 7 } };
     constexpr int frames = 700;
-    std::vector<float> left (frames), right (frames), cutoffs1 (frames), cutoffs2 (frames), res1 (frames), res2 (frames);
 
-    for (size_t i = 0; i < (size_t) frames; ++i)
+    for (const auto& c : cases)
     {
-        left[i] = std::sin ((float) i * 0.05f);
-        right[i] = std::sin ((float) i * 0.031f + 1.0f);
-        cutoffs1[i] = 200.0f + 150.0f * std::sin ((float) i * 0.003f);
-        cutoffs2[i] = 500.0f + 300.0f * std::sin ((float) i * 0.003f);
-        res1[i] = 0.9f;
-        res2[i] = 0.84f - 0.2f * std::sin ((float) i * 0.01f);
+        auto first = makeFilter (c.firstMode, 200.0f, 0.9f, 0.3f), second = makeFilter (c.secondMode, 500.0f, 0.84f, 0.3f);
+        auto firstAlone = first, secondAlone = second;
+        std::vector<float> left (frames), right (frames), cutoffs1 (frames), cutoffs2 (frames), res1 (frames), res2 (frames);
+
+        for (size_t i = 0; i < (size_t) frames; ++i)
+        {
+            left[i] = std::sin ((float) i * 0.05f);
+            right[i] = std::sin ((float) i * 0.031f + 1.0f);
+            cutoffs1[i] = 200.0f + 150.0f * std::sin ((float) i * 0.003f);
+            cutoffs2[i] = 500.0f + 300.0f * std::sin ((float) i * 0.003f);
+            res1[i] = 0.9f;
+            res2[i] = 0.84f - 0.2f * std::sin ((float) i * 0.01f);
+        }
+
+        auto expectedLeft = left, expectedRight = right;
+        firstAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs1.data(), res1.data(), frames);
+        secondAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs2.data(), res2.data(), frames);
+        StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), cutoffs1.data(), res1.data(),
+                                                   cutoffs2.data(), res2.data(), frames);
+
+        for (size_t i = 0; i < (size_t) frames; ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << c.name << ", frame " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << c.name << ", frame " << i;
+        }
+
+        EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1)) << c.name;
     }
+}
 
-    auto expectedLeft = left, expectedRight = right;
-    firstAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs1.data(), res1.data(), frames);
-    secondAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs2.data(), res2.data(), frames);
-    StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), cutoffs1.data(), res1.data(),
-                                               cutoffs2.data(), res2.data(), frames);
+TEST (StateVariableFilter, FixedCascadeMatchesSampleBySampleProcessing)
+{
+    // PRE's low-pass and bump, steady or still gliding to new settings when the run starts
+    // (the glide then ends within the run), and a pair without a built-in path.
+    struct Case { const char* name; int firstMode, secondMode; bool retuned; };
+    const Case cases[] = { { "low-pass and bump", 0, 4, false },
+                           { "low-pass and bump, gliding", 0, 4, true },
+                           { "band-pass and notch", 1, 5, false } };
+    constexpr int frames = 1500;
 
-    for (size_t i = 0; i < (size_t) frames; ++i)
+    for (const auto& c : cases)
     {
-        ASSERT_EQ (left[i], expectedLeft[i]) << "frame " << i;
-        ASSERT_EQ (right[i], expectedRight[i]) << "frame " << i;
-    }
+        auto first = makeFilter (c.firstMode, 21000.0f, 0.2f), second = makeFilter (c.secondMode, 25.0f, 0.107f, 0.15f);
 
-    EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1));
+        if (c.retuned)
+        {
+            first.setCutoff (19000.0f);
+            second.setCutoff (138.0f);
+            second.setGain (0.58f);
+        }
+
+        auto firstAlone = first, secondAlone = second;
+        std::vector<float> left (frames), right (frames);
+
+        for (size_t i = 0; i < (size_t) frames; ++i)
+        {
+            left[i] = std::sin ((float) i * 0.013f) + (i % 100 == 3 ? 0.8f : 0.0f);
+            right[i] = 0.7f * std::sin ((float) i * 0.29f + 0.5f);
+        }
+
+        auto expectedLeft = left, expectedRight = right;
+
+        for (size_t i = 0; i < (size_t) frames; ++i)
+        {
+            const auto l = firstAlone.processSample (expectedLeft[i], 0);
+            const auto r = firstAlone.processSample (expectedRight[i], 1);
+            expectedLeft[i] = secondAlone.processSample (l, 0);
+            expectedRight[i] = secondAlone.processSample (r, 1);
+        }
+
+        // In two calls, so that the second starts where the first left off.
+        StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), 700);
+        StateVariableFilter::processStereoCascade (first, second, left.data() + 700, right.data() + 700, frames - 700);
+
+        for (size_t i = 0; i < (size_t) frames; ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << c.name << ", frame " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << c.name << ", frame " << i;
+        }
+
+        EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1)) << c.name;
+    }
 }
