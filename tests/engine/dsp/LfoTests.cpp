@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -77,6 +78,45 @@ TEST (Lfo, SampleAndHoldRedrawsExactlyWhenTheSquareFlips)
     }
 
     EXPECT_NEAR (changes, 78, 3); // two per cycle once the 40 Hz glide is done
+}
+
+TEST (Lfo, FilledRunsMatchSampleBySampleScaledOutput)
+{
+    // The filter drift's sample-and-hold (its own loop, through rate and depth glides and
+    // many redraws) and a sine (the general path), in runs of several lengths.
+    for (const int shape : { 9, 0 })
+    {
+        Lfo filled, reference;
+        for (auto* lfo : { &filled, &reference })
+        {
+            lfo->setRate (0.86);
+            lfo->prepare (48000.0);
+            lfo->setShape (shape);
+            lfo->setSeed (5);
+        }
+
+        std::vector<float> run (700);
+        int position = 0;
+
+        for (const int length : { 700, 1, 64, 333, 700, 700, 700, 700 })
+        {
+            if (position == 765)
+                for (auto* lfo : { &filled, &reference })
+                {
+                    lfo->setRate (90.0);
+                    lfo->setDepth (0.4f);
+                }
+
+            filled.fillScaled (run.data(), length);
+
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (run[(size_t) i], reference.getNextSampleScaled()) << "shape " << shape << ", sample " << position + i;
+
+            position += length;
+        }
+
+        EXPECT_EQ (filled.getPhase(), reference.getPhase()) << "shape " << shape;
+    }
 }
 
 TEST (Lfo, RepeatedDrawIsRedrawnByLfoButKeptByTripLfo)
