@@ -166,6 +166,33 @@ struct LaneState
             _mm_storeu_ps (path.state[(size_t) k].data(), v[k]);
     }
 };
+
+// A frame of both channels as the up chains take it: each channel's sample in both its lanes.
+forcedinline __m128 upInput (float left, float right) noexcept
+{
+    return _mm_shuffle_ps (_mm_set1_ps (left), _mm_set1_ps (right), _MM_SHUFFLE (0, 0, 0, 0));
+}
+
+// One down step: the chains' direct results plus the delayed path's previous ones, halved,
+// in lanes 0 (left) and 2 (right).
+template <int fixedSections, bool delayedShorter>
+forcedinline __m128 downStep (__m128 x, LaneState& lanes, __m128& held) noexcept
+{
+    const auto y = allpassChains<fixedSections, delayedShorter> (x, lanes.c, lanes.v, lanes.count);
+    const auto sum = _mm_mul_ps (_mm_add_ps (held, y), _mm_set1_ps (0.5f));
+    held = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 1, 1));
+    return sum;
+}
+
+forcedinline __m128 heldLanes (const std::array<float, 2>& delay) noexcept
+{
+    return _mm_setr_ps (delay[0], 0.0f, delay[1], 0.0f);
+}
+
+forcedinline void storeHeld (__m128 held, std::array<float, 2>& delay) noexcept
+{
+    delay = { _mm_cvtss_f32 (held), _mm_cvtss_f32 (_mm_movehl_ps (held, held)) };
+}
 }
 
 void PolyphaseOversampler::upsample (Path& path, const float* const* in, float* const* out, int numSamples) noexcept
@@ -198,7 +225,7 @@ void PolyphaseOversampler::upsampleWith (Path& path, const float* const* in, flo
     for (int i = 0; i < numSamples; ++i)
     {
         // Both paths of a channel hear its input; the direct path gives the even output.
-        const auto x = _mm_shuffle_ps (_mm_set1_ps (left[i]), _mm_set1_ps (right[i]), _MM_SHUFFLE (0, 0, 0, 0));
+        const auto x = upInput (left[i], right[i]);
         const auto y = allpassChains<fixedSections, delayedShorter> (x, lanes.c, lanes.v, lanes.count);
         _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 2 * i), y);
         _mm_storeh_pi (reinterpret_cast<__m64*> (outRight + 2 * i), y);
@@ -217,29 +244,102 @@ void PolyphaseOversampler::downsampleWith (Path& path, std::array<float, 2>& del
     const auto* right = in[1];
     auto* outLeft = out[0];
     auto* outRight = out[1];
-    const auto half = _mm_set1_ps (0.5f);
     // The delayed path's previous results, in the direct lanes where they are added.
-    auto held = _mm_setr_ps (delay[0], 0.0f, delay[1], 0.0f);
+    auto held = heldLanes (delay);
 
     for (int i = 0; i < numSamples; ++i)
     {
         // Even inputs feed the direct path, odd inputs the delayed path.
         auto x = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (left + 2 * i));
         x = _mm_loadh_pi (x, reinterpret_cast<const __m64*> (right + 2 * i));
-        const auto y = allpassChains<fixedSections, delayedShorter> (x, lanes.c, lanes.v, lanes.count);
-        const auto sum = _mm_mul_ps (_mm_add_ps (held, y), half);
+        const auto sum = downStep<fixedSections, delayedShorter> (x, lanes, held);
         _mm_store_ss (outLeft + i, sum);
         _mm_store_ss (outRight + i, _mm_movehl_ps (sum, sum));
-        held = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 1, 1));
     }
 
-    delay = { _mm_cvtss_f32 (held), _mm_cvtss_f32 (_mm_movehl_ps (held, held)) };
+    storeHeld (held, delay);
     lanes.store (path);
     snapToZero (path);
 }
 
+// Both up stages in one loop: the second stage's chains take the first's two results of
+// each frame as they come, so that the two stages' recurrences overlap.
+template <int firstSections, bool firstShorter, int secondSections, bool secondShorter>
+void PolyphaseOversampler::upsampleBoth (const float* left, const float* right, int numSamples) noexcept
+{
+    auto& first = stages[0].up;
+    auto& second = stages[1].up;
+    LaneState a (first, firstSections), b (second, secondSections);
+    auto* outLeft = oversampled[0].data();
+    auto* outRight = oversampled[1].data();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = allpassChains<firstSections, firstShorter> (upInput (left[i], right[i]), a.c, a.v, a.count);
+        const __m128 twiceRate[] = { _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0)), _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 1, 1)) };
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto z = allpassChains<secondSections, secondShorter> (twiceRate[k], b.c, b.v, b.count);
+            _mm_storel_pi (reinterpret_cast<__m64*> (outLeft + 4 * i + 2 * k), z);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (outRight + 4 * i + 2 * k), z);
+        }
+    }
+
+    a.store (first);
+    b.store (second);
+    snapToZero (first);
+    snapToZero (second);
+}
+
+// Both down stages in one loop: each host-rate output takes the second stage's two results
+// as soon as they are there.
+template <int firstSections, bool firstShorter, int secondSections, bool secondShorter>
+void PolyphaseOversampler::downsampleBoth (float* left, float* right, int numSamples) noexcept
+{
+    auto& first = stages[0];
+    auto& second = stages[1];
+    LaneState a (first.down, firstSections), b (second.down, secondSections);
+    auto heldFirst = heldLanes (first.downDelay), heldSecond = heldLanes (second.downDelay);
+    const auto* inLeft = oversampled[0].data();
+    const auto* inRight = oversampled[1].data();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        __m128 twiceRate[2];
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto j = 2 * i + k;
+            auto x = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inLeft + 2 * j));
+            x = _mm_loadh_pi (x, reinterpret_cast<const __m64*> (inRight + 2 * j));
+            twiceRate[k] = downStep<secondSections, secondShorter> (x, b, heldSecond);
+        }
+
+        // Lanes 0 and 2 of the two results: each channel's even and odd sample at twice the rate.
+        const auto x = _mm_movelh_ps (_mm_unpacklo_ps (twiceRate[0], twiceRate[1]), _mm_unpackhi_ps (twiceRate[0], twiceRate[1]));
+        const auto sum = downStep<firstSections, firstShorter> (x, a, heldFirst);
+        _mm_store_ss (left + i, sum);
+        _mm_store_ss (right + i, _mm_movehl_ps (sum, sum));
+    }
+
+    storeHeld (heldFirst, first.downDelay);
+    storeHeld (heldSecond, second.downDelay);
+    a.store (first.down);
+    b.store (second.down);
+    snapToZero (first.down);
+    snapToZero (second.down);
+}
+
 void PolyphaseOversampler::processSamplesUp (const float* left, const float* right, int numSamples) noexcept
 {
+    // The framework's designs: 7 and 5 sections up, 6 and 4 down.
+    if (stages[0].up.coefficients.size() == 7 && stages[1].up.coefficients.size() == 5)
+    {
+        upsampleBoth<4, true, 3, true> (left, right, numSamples);
+        return;
+    }
+
     const float* in[] = { left, right };
     float* middle[] = { twice[0].data(), twice[1].data() };
     float* out[] = { oversampled[0].data(), oversampled[1].data() };
@@ -249,11 +349,18 @@ void PolyphaseOversampler::processSamplesUp (const float* left, const float* rig
 
 void PolyphaseOversampler::processSamplesDown (float* left, float* right, int numSamples) noexcept
 {
-    const float* in[] = { oversampled[0].data(), oversampled[1].data() };
-    float* middle[] = { twice[0].data(), twice[1].data() };
-    float* out[] = { left, right };
-    downsample (stages[1].down, stages[1].downDelay, in, middle, 2 * numSamples);
-    downsample (stages[0].down, stages[0].downDelay, middle, out, numSamples);
+    if (stages[0].down.coefficients.size() == 6 && stages[1].down.coefficients.size() == 4)
+    {
+        downsampleBoth<3, false, 2, false> (left, right, numSamples);
+    }
+    else
+    {
+        const float* in[] = { oversampled[0].data(), oversampled[1].data() };
+        float* middle[] = { twice[0].data(), twice[1].data() };
+        float* out[] = { left, right };
+        downsample (stages[1].down, stages[1].downDelay, in, middle, 2 * numSamples);
+        downsample (stages[0].down, stages[0].downDelay, middle, out, numSamples);
+    }
 
     fractionalDelay.process (left, right, numSamples);
 }

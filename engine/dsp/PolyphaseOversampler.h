@@ -64,6 +64,10 @@ private:
     static void downsampleWith (Path& path, std::array<float, 2>& delay, const float* const* in, float* const* out,
                                 int numSamples) noexcept;
     static void snapToZero (Path& path) noexcept;
+    template <int firstSections, bool firstShorter, int secondSections, bool secondShorter>
+    void upsampleBoth (const float* left, const float* right, int numSamples) noexcept;
+    template <int firstSections, bool firstShorter, int secondSections, bool secondShorter>
+    void downsampleBoth (float* left, float* right, int numSamples) noexcept;
 
     std::array<Stage, 2> stages;
     std::array<std::vector<float>, 2> twice, oversampled;

@@ -92,6 +92,22 @@ template <size_t numFilters>
 void StateVariableFilter::glideRuns (StateVariableFilter* const* filters, const float* const* cutoffTargets,
                                      const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept
 {
+    bool gainGliding = false;
+    for (size_t f = 0; f < numFilters; ++f)
+        gainGliding = gainGliding || filters[f]->gainSmoother.isSmoothing();
+
+    // Nothing in a run sets a gain: one that is not gliding at its start stays where it is,
+    // and the loop then needs fewer registers.
+    if (gainGliding)
+        glideRunsWith<numFilters, true> (filters, cutoffTargets, resonanceTargets, numFrames, c);
+    else
+        glideRunsWith<numFilters, false> (filters, cutoffTargets, resonanceTargets, numFrames, c);
+}
+
+template <size_t numFilters, bool gainGliding>
+void StateVariableFilter::glideRunsWith (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                                         const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept
+{
     float cutoffs[numFilters][runLength], resonances[numFilters][runLength], gains[numFilters][runLength];
 
     // Local copies, so that the loop keeps them in registers rather than in the filters.
@@ -108,6 +124,10 @@ void StateVariableFilter::glideRuns (StateVariableFilter* const* filters, const 
         workingCutoff[f] = filters[f]->cutoff;
         workingGain[f] = filters[f]->gain;
         firstGliding[f] = numFrames;
+
+        // A settled gain's next value is its target, from the first frame that glides on.
+        if (! gainGliding)
+            std::fill (gains[f], gains[f] + numFrames, gainGlide[f].getTargetValue());
     }
 
     for (int i = 0; i < numFrames; ++i)
@@ -120,17 +140,22 @@ void StateVariableFilter::glideRuns (StateVariableFilter* const* filters, const 
             const auto res = resonanceTargets[f][i];
             resonanceGlide[f].setTargetValue (std::min (res >= 0.0f ? res : 0.0f, 1.0f));
 
-            if (cutoffGlide[f].isSmoothing() || resonanceGlide[f].isSmoothing() || gainGlide[f].isSmoothing())
+            if (cutoffGlide[f].isSmoothing() || resonanceGlide[f].isSmoothing() || (gainGliding && gainGlide[f].isSmoothing()))
             {
                 workingCutoff[f] = cutoffGlide[f].getNextValue();
                 resonanceGlide[f].getNextValue();
-                workingGain[f] = gainGlide[f].getNextValue();
+
+                if (gainGliding)
+                    workingGain[f] = gainGlide[f].getNextValue();
+
                 firstGliding[f] = std::min (firstGliding[f], i);
             }
 
             cutoffs[f][i] = workingCutoff[f];
             resonances[f][i] = resonanceGlide[f].getCurrentValue();
-            gains[f][i] = workingGain[f];
+
+            if (gainGliding)
+                gains[f][i] = workingGain[f];
         }
     }
 
@@ -139,7 +164,7 @@ void StateVariableFilter::glideRuns (StateVariableFilter* const* filters, const 
         auto& filter = *filters[f];
         filter.finishGlideRun (cutoffs[f], resonances[f], gains[f], firstGliding[f], numFrames, c[f]);
         filter.cutoff = workingCutoff[f];
-        filter.gain = workingGain[f];
+        filter.gain = gainGliding || firstGliding[f] == numFrames ? workingGain[f] : gainGlide[f].getTargetValue();
         filter.cutoffSmoother = cutoffGlide[f];
         filter.resonanceSmoother = resonanceGlide[f];
         filter.gainSmoother = gainGlide[f];

@@ -139,6 +139,9 @@ private:
     template <size_t numFilters>
     static void glideRuns (StateVariableFilter* const* filters, const float* const* cutoffTargets,
                            const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept;
+    template <size_t numFilters, bool gainGliding>
+    static void glideRunsWith (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                               const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept;
     void finishGlideRun (const float* cutoffs, const float* resonances, const float* gains, int firstGliding,
                          int numFrames, RunCoefficients& c) noexcept;
 
