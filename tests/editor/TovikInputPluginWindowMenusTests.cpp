@@ -85,31 +85,33 @@ protected:
         e.setVisible (true);
     }
 
-    // Shows a menu, waits for its window and writes what it shows to a PNG for
-    // people to look at. Returns the menu window's screen area, empty when none came up.
+    // Shows a menu and returns the screen area of what came up, empty when nothing
+    // did; the window with the menu open goes to a PNG for people to look at. The
+    // look-and-feel opens menus inside the plug-in window, so the menu is a new
+    // child of the window, not a window of its own on the desktop.
     juce::Rectangle<int> showAndCapture (const std::function<void()>& show, const char* pngName)
     {
         putOnScreen();
+        auto& w = window();
+        const auto before = w.getChildren();
         show();
 
-        // Taken as soon as it is there: without a window manager to give this
-        // process the focus, a menu may close itself again.
+        // Looked at at once: the menu is built and placed before show returns, and on
+        // a bare X server, with no window manager to hand this process the focus, it
+        // closes itself at its first check of the focus.
         juce::Rectangle<int> area;
-        pumpUntil ([&]
+        for (auto* c : w.getChildren())
+            if (! before.contains (c) && c->isVisible())
+                area = c->getScreenBounds();
+
+        if (! area.isEmpty())
         {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c != editor.get() && c->isShowing() && area.isEmpty())
-                {
-                    area = c->getScreenBounds();
-                    juce::PNGImageFormat png;
-                    juce::FileOutputStream out (outputFolder().getChildFile (pngName));
-                    out.setPosition (0);
-                    out.truncate();
-                    png.writeImageToStream (c->createComponentSnapshot (c->getLocalBounds()), out);
-                }
-            return ! area.isEmpty();
-        }, 20000);
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out (outputFolder().getChildFile (pngName));
+            out.setPosition (0);
+            out.truncate();
+            png.writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+        }
 
         juce::PopupMenu::dismissAllActiveMenus();
         pump (100);
@@ -387,8 +389,7 @@ TEST_F (OptionsMenu, TintReTintsBehindTheOverlayAndTheNextWindowKeepsIt)
     EXPECT_EQ (later.brightness, 0.2f);
 }
 
-// Off for now: on the test run's bare X server the menu window is not found in time.
-TEST_F (OptionsMenu, DISABLED_ShowsUnderTheOptionsButtonOnScreen)
+TEST_F (OptionsMenu, ShowsUnderTheOptionsButtonOnScreen)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
@@ -400,6 +401,7 @@ TEST_F (OptionsMenu, DISABLED_ShowsUnderTheOptionsButtonOnScreen)
     ASSERT_FALSE (menuArea.isEmpty()) << "no menu came up";
     EXPECT_GE (menuArea.getY(), 13) << "below or beside the Options button";
     EXPECT_GT (menuArea.getRight(), 900) << "at the Options button's side of the window";
+    EXPECT_TRUE (editor->getScreenBounds().contains (menuArea)) << "inside the plug-in window";
 }
 
 class WindowClicks : public MenuFixture
@@ -612,8 +614,7 @@ TEST_F (LinkMenu, TheHelpItemOpensTheHelpPageOnce)
     EXPECT_EQ (opened, juce::StringArray ("https://mellorvane.example.com/tovik/help/"));
 }
 
-// Off for now: on the test run's bare X server the menu window is not found in time.
-TEST_F (LinkMenu, DISABLED_ShowsUnderTheLogoOnScreen)
+TEST_F (LinkMenu, ShowsUnderTheLogoOnScreen)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
@@ -625,4 +626,5 @@ TEST_F (LinkMenu, DISABLED_ShowsUnderTheLogoOnScreen)
     EXPECT_GE (menuArea.getY(), 40) << "below the logo";
     EXPECT_LT (menuArea.getX(), 230) << "at the logo's side of the window";
     EXPECT_GE (menuArea.getHeight(), 6 * 24) << "items of 24 pixels";
+    EXPECT_TRUE (editor->getScreenBounds().contains (menuArea)) << "inside the plug-in window";
 }
