@@ -471,6 +471,62 @@ TEST_F (WindowClicks, CaseSoundsSwitchedOffInTheSettingsStaySilent)
     EXPECT_FALSE (processor->caseSoundPlaying.load());
 }
 
+TEST_F (WindowClicks, AWindowClickWithNoValueEntryOpenCreatesNoBubble)
+{
+    openEditor();
+    for (const auto at : { juce::Point<int> (700, 300), plateCentre(), window().meterKnob.getBounds().getCentre() })
+        window().mouseDown (clickAt (window(), at));
+
+    for (auto* knob : window().knobs)
+        EXPECT_EQ (knob->editBubble, nullptr) << knob->getName();
+}
+
+TEST_F (WindowClicks, AnyWindowClickClosesAnOpenValueEntryBubbleSoon)
+{
+    openEditor();
+    auto& w = window();
+
+    juce::Array<ondrel::OndrelKnob*> editable;
+    for (auto* knob : w.knobs)
+        if (knob->valueEditingEnabled)
+            editable.add (knob);
+    ASSERT_GE (editable.size(), 3);
+
+    // Each case on a knob of its own: a bubble hidden off screen stays hidden for good.
+    struct Case { const char* name; juce::Point<int> at; };
+    const Case cases[] = { { "an empty spot", { 700, 300 } },
+                           { "the case plate", plateCentre() },
+                           { "the meter", w.meterKnob.getBounds().getCentre() } };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        auto& knob = *editable[(int) i];
+        knob.contextMenuResult (ondrel::OndrelKnob::editValueItemId);
+        ASSERT_NE (knob.editBubble, nullptr) << c.name;
+        auto& bubble = *knob.editBubble;
+        ASSERT_TRUE (bubble.isVisible()) << c.name;
+
+        // Left alone, an open bubble waits for the user.
+        pump (200);
+        EXPECT_TRUE (bubble.isVisible()) << c.name;
+        EXPECT_FALSE (bubble.isTimerRunning()) << c.name;
+
+        w.mouseDown (clickAt (w, c.at));
+        EXPECT_TRUE (bubble.isTimerRunning()) << c.name;
+        EXPECT_EQ (bubble.getTimerInterval(), 100) << c.name;
+        EXPECT_TRUE (pumpUntil ([&] { return ! bubble.isVisible(); }, 5000)) << c.name << ": the bubble stayed";
+        EXPECT_FALSE (bubble.isTimerRunning()) << c.name;
+    }
+
+    for (auto* knob : w.knobs)
+    {
+        if (editable.indexOf (knob) < 0 || editable.indexOf (knob) >= 3)
+        {
+            EXPECT_EQ (knob->editBubble, nullptr) << knob->getName() << ": the clicks opened no other bubble";
+        }
+    }
+}
+
 TEST_F (WindowClicks, AClickStrictlyInsideTheMeterOpensTheTapMenu)
 {
     if (! hasDisplay())
