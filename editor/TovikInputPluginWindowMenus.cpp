@@ -1,5 +1,5 @@
 // The Options menu, the meter menu, the link menu and the window's own clicks
-// (device case, meter).
+// (device case, meter, closing value-entry bubbles).
 
 #include "TovikInputPluginWindow.h"
 
@@ -11,6 +11,9 @@
 
 namespace
 {
+// How soon a click in the window closes an open value-entry bubble.
+constexpr int editBubbleCloseDelayMs = 100;
+
 // The meter taps in tap order: after each module id, then the output.
 constexpr std::array<const char*, 5> meterTapNames { "After PRE", "After COMP", "After HPF", "After LPF", "Output" };
 
@@ -282,4 +285,9 @@ void TovikInputPluginWindow::mouseDown (const juce::MouseEvent& e)
 
     if (processor->caseSoundEnabled.load() && strictlyInside (casePlate.getBounds(), at))
         processor->triggerCaseSound();
+
+    // Any click in the window closes an open value-entry bubble shortly after.
+    for (auto* knob : knobs)
+        if (knob->editBubble != nullptr)
+            knob->editBubble->startTimer (editBubbleCloseDelayMs);
 }

@@ -85,31 +85,33 @@ protected:
         e.setVisible (true);
     }
 
-    // Shows a menu, waits for its window and writes what it shows to a PNG for
-    // people to look at. Returns the menu window's screen area, empty when none came up.
+    // Shows a menu and returns the screen area of what came up, empty when nothing
+    // did; the window with the menu open goes to a PNG for people to look at. The
+    // look-and-feel opens menus inside the plug-in window, so the menu is a new
+    // child of the window, not a window of its own on the desktop.
     juce::Rectangle<int> showAndCapture (const std::function<void()>& show, const char* pngName)
     {
         putOnScreen();
+        auto& w = window();
+        const auto before = w.getChildren();
         show();
 
-        // Taken as soon as it is there: without a window manager to give this
-        // process the focus, a menu may close itself again.
+        // Looked at at once: the menu is built and placed before show returns, and on
+        // a bare X server, with no window manager to hand this process the focus, it
+        // closes itself at its first check of the focus.
         juce::Rectangle<int> area;
-        pumpUntil ([&]
+        for (auto* c : w.getChildren())
+            if (! before.contains (c) && c->isVisible())
+                area = c->getScreenBounds();
+
+        if (! area.isEmpty())
         {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c != editor.get() && c->isShowing() && area.isEmpty())
-                {
-                    area = c->getScreenBounds();
-                    juce::PNGImageFormat png;
-                    juce::FileOutputStream out (outputFolder().getChildFile (pngName));
-                    out.setPosition (0);
-                    out.truncate();
-                    png.writeImageToStream (c->createComponentSnapshot (c->getLocalBounds()), out);
-                }
-            return ! area.isEmpty();
-        }, 20000);
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out (outputFolder().getChildFile (pngName));
+            out.setPosition (0);
+            out.truncate();
+            png.writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+        }
 
         juce::PopupMenu::dismissAllActiveMenus();
         pump (100);
@@ -387,8 +389,7 @@ TEST_F (OptionsMenu, TintReTintsBehindTheOverlayAndTheNextWindowKeepsIt)
     EXPECT_EQ (later.brightness, 0.2f);
 }
 
-// Off for now: on the test run's bare X server the menu window is not found in time.
-TEST_F (OptionsMenu, DISABLED_ShowsUnderTheOptionsButtonOnScreen)
+TEST_F (OptionsMenu, ShowsUnderTheOptionsButtonOnScreen)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
@@ -400,6 +401,7 @@ TEST_F (OptionsMenu, DISABLED_ShowsUnderTheOptionsButtonOnScreen)
     ASSERT_FALSE (menuArea.isEmpty()) << "no menu came up";
     EXPECT_GE (menuArea.getY(), 13) << "below or beside the Options button";
     EXPECT_GT (menuArea.getRight(), 900) << "at the Options button's side of the window";
+    EXPECT_TRUE (editor->getScreenBounds().contains (menuArea)) << "inside the plug-in window";
 }
 
 class WindowClicks : public MenuFixture
@@ -467,6 +469,62 @@ TEST_F (WindowClicks, CaseSoundsSwitchedOffInTheSettingsStaySilent)
 
     EXPECT_EQ (processor->caseSoundIndex.load(), 0);
     EXPECT_FALSE (processor->caseSoundPlaying.load());
+}
+
+TEST_F (WindowClicks, AWindowClickWithNoValueEntryOpenCreatesNoBubble)
+{
+    openEditor();
+    for (const auto at : { juce::Point<int> (700, 300), plateCentre(), window().meterKnob.getBounds().getCentre() })
+        window().mouseDown (clickAt (window(), at));
+
+    for (auto* knob : window().knobs)
+        EXPECT_EQ (knob->editBubble, nullptr) << knob->getName();
+}
+
+TEST_F (WindowClicks, AnyWindowClickClosesAnOpenValueEntryBubbleSoon)
+{
+    openEditor();
+    auto& w = window();
+
+    juce::Array<ondrel::OndrelKnob*> editable;
+    for (auto* knob : w.knobs)
+        if (knob->valueEditingEnabled)
+            editable.add (knob);
+    ASSERT_GE (editable.size(), 3);
+
+    // Each case on a knob of its own: a bubble hidden off screen stays hidden for good.
+    struct Case { const char* name; juce::Point<int> at; };
+    const Case cases[] = { { "an empty spot", { 700, 300 } },
+                           { "the case plate", plateCentre() },
+                           { "the meter", w.meterKnob.getBounds().getCentre() } };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        auto& knob = *editable[(int) i];
+        knob.contextMenuResult (ondrel::OndrelKnob::editValueItemId);
+        ASSERT_NE (knob.editBubble, nullptr) << c.name;
+        auto& bubble = *knob.editBubble;
+        ASSERT_TRUE (bubble.isVisible()) << c.name;
+
+        // Left alone, an open bubble waits for the user.
+        pump (200);
+        EXPECT_TRUE (bubble.isVisible()) << c.name;
+        EXPECT_FALSE (bubble.isTimerRunning()) << c.name;
+
+        w.mouseDown (clickAt (w, c.at));
+        EXPECT_TRUE (bubble.isTimerRunning()) << c.name;
+        EXPECT_EQ (bubble.getTimerInterval(), 100) << c.name;
+        EXPECT_TRUE (pumpUntil ([&] { return ! bubble.isVisible(); }, 5000)) << c.name << ": the bubble stayed";
+        EXPECT_FALSE (bubble.isTimerRunning()) << c.name;
+    }
+
+    for (auto* knob : w.knobs)
+    {
+        if (editable.indexOf (knob) < 0 || editable.indexOf (knob) >= 3)
+        {
+            EXPECT_EQ (knob->editBubble, nullptr) << knob->getName() << ": the clicks opened no other bubble";
+        }
+    }
 }
 
 TEST_F (WindowClicks, AClickStrictlyInsideTheMeterOpensTheTapMenu)
@@ -612,8 +670,7 @@ TEST_F (LinkMenu, TheHelpItemOpensTheHelpPageOnce)
     EXPECT_EQ (opened, juce::StringArray ("https://mellorvane.example.com/tovik/help/"));
 }
 
-// Off for now: on the test run's bare X server the menu window is not found in time.
-TEST_F (LinkMenu, DISABLED_ShowsUnderTheLogoOnScreen)
+TEST_F (LinkMenu, ShowsUnderTheLogoOnScreen)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
@@ -625,4 +682,5 @@ TEST_F (LinkMenu, DISABLED_ShowsUnderTheLogoOnScreen)
     EXPECT_GE (menuArea.getY(), 40) << "below the logo";
     EXPECT_LT (menuArea.getX(), 230) << "at the logo's side of the window";
     EXPECT_GE (menuArea.getHeight(), 6 * 24) << "items of 24 pixels";
+    EXPECT_TRUE (editor->getScreenBounds().contains (menuArea)) << "inside the plug-in window";
 }
