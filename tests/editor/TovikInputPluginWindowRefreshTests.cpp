@@ -1,5 +1,8 @@
 #include "WindowTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 void setPosition (juce::AudioProcessorParameter* p, float normalised) { p->setValueNotifyingHost (normalised); }
@@ -89,7 +92,8 @@ TEST_F (PluginWindowRefresh, VuDisplaysMapTheLevelToTheirFrames)
         EXPECT_NEAR (small, c.small, 1.0e-4) << c.level;
     }
 
-    // Audio at the output lifts both displays on the next tick.
+    // Audio at the output lifts both displays on the next tick. The blocks come
+    // from an audio thread of their own while the window's timer reads the meters.
     auto& p = makeProcessor();
     p.setRateAndBufferSizeDetails (48000.0, 512);
     p.prepareToPlay (48000.0, 512);
@@ -98,15 +102,24 @@ TEST_F (PluginWindowRefresh, VuDisplaysMapTheLevelToTheirFrames)
     w.refresh();
     EXPECT_EQ (w.meterKnob.getValue(), 0.0);
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 100; ++block)
+    std::atomic<bool> audioDone { false };
+    std::thread audio ([&p, &audioDone]
     {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (ch, i, 0.5f * std::sin ((float) (block * 512 + i) * 0.05f));
-        p.processBlock (buffer, midi);
-    }
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.5f * std::sin ((float) (block * 512 + i) * 0.05f));
+            p.processBlock (buffer, midi);
+        }
+        audioDone = true;
+    });
+    const auto ticked = pumpUntil ([&] { return audioDone.load(); });
+    audio.join();
+    ASSERT_TRUE (ticked) << "the audio thread never finished";
+
     w.refresh();
     EXPECT_GT (w.meterKnob.getValue(), 0.1);
     EXPECT_GT (w.smallMeterKnob.getValue(), 0.0);

@@ -3,6 +3,7 @@
 #include "X11Desktop.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -12,6 +13,42 @@ bool takesClicks (const juce::Component& c)
     bool self = false, children = false;
     c.getInterceptsMouseClicks (self, children);
     return self || children;
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 v)
+    {
+        const auto x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+juce::Colour average (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int r = 0, g = 0, b = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            r += p.getRed(), g += p.getGreen(), b += p.getBlue();
+        }
+    const auto n = juce::jmax (1, area.getWidth() * area.getHeight());
+    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
+}
+
+bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 } // namespace
 
@@ -114,6 +151,131 @@ TEST_F (PluginWindow, SeparatorsAndPlatesSitWhereTheLayoutPutsThem)
     const auto snapshot = w.sectionSeparators[0].createComponentSnapshot ({ 0, 0, 3, 10 });
     EXPECT_EQ (snapshot.getPixelAt (0, 5).getAlpha(), 0xb2) << "the dark line at 0.7";
     EXPECT_EQ (snapshot.getPixelAt (2, 5).getAlpha(), 0) << "only two lines";
+}
+
+TEST_F (PluginWindow, BackgroundFacesFollowTheSections)
+{
+    openEditor();
+    const auto background = window().background.getImage();
+    ASSERT_EQ (background.getWidth(), 2000);
+    const auto at = [&background] (int x, int y) { return background.getPixelAt (x * 2, y * 2); };
+
+    // Named points of the window (logical pixels) and what lies there.
+    struct Case { const char* name; int x, y; bool light; };
+    const Case cases[] = {
+        { "top bar", 500, 25, false },
+        { "PREAMP face", 30, 300, true },
+        { "the face left of the Gain knob", 112, 494, true },
+        { "COMPRESSOR face", 320, 300, true },
+        { "the face under the compressor switch", 420, 500, true },
+        { "FILTERS face", 560, 200, true },
+        { "the face between the frequency knobs", 760, 340, true },
+        { "TRIP strip", 30, 730, false },
+        { "the strip under the Trip knobs", 300, 700, false },
+        { "MASTER strip", 500, 720, false },
+        { "the strip right of Soft Clip", 970, 700, false },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.light)
+            EXPECT_GT (at (c.x, c.y).getBrightness(), 0.75f) << c.name;
+        else
+            EXPECT_LT (at (c.x, c.y).getBrightness(), 0.2f) << c.name;
+    }
+
+    // The light faces break where the section separators and the dark strip begin.
+    for (const auto x : { 305, 531 })
+        EXPECT_LT (at (x, 300).getBrightness(), at (x - 6, 300).getBrightness() - 0.1f) << "seam at " << x;
+    EXPECT_LT (at (200, 602).getBrightness(), 0.2f) << "seam above the dark strip";
+}
+
+TEST_F (PluginWindow, PictureCornersMatchThePlateUnderThem)
+{
+    // A knob, meter or switch picture stands on the background: an opaque corner must
+    // carry the colour the background has there, or it shows as a square.
+    openEditor();
+    auto& w = window();
+    const auto background = w.background.getImage();
+
+    const auto check = [&background] (const juce::String& name, const juce::Image& picture, juce::Rectangle<int> shown)
+    {
+        ASSERT_TRUE (picture.isValid()) << name;
+        const juce::Point<int> corners[] = { { 1, 1 }, { picture.getWidth() - 2, 1 }, { 1, picture.getHeight() - 2 },
+                                             { picture.getWidth() - 2, picture.getHeight() - 2 } };
+        for (const auto corner : corners)
+        {
+            const auto own = picture.getPixelAt (corner.x, corner.y);
+            if (own.getAlpha() == 0)
+                continue;
+            const auto x = shown.getX() * 2 + corner.x * shown.getWidth() * 2 / picture.getWidth();
+            const auto y = shown.getY() * 2 + corner.y * shown.getHeight() * 2 / picture.getHeight();
+            const auto under = background.getPixelAt (x, y);
+            EXPECT_EQ (own.getAlpha(), 255) << name << ": half-transparent corner";
+            EXPECT_TRUE (nearlyEqual (own, under, 6))
+                << name << " corner " << corner.x << "," << corner.y << " is " << own.toDisplayString (false)
+                << " on a plate of " << under.toDisplayString (false);
+        }
+    };
+
+    auto strips = w.knobs;
+    strips.add (&w.meterKnob, &w.smallMeterKnob);
+    for (auto* knob : strips)
+    {
+        const auto name = knob->linkedParameter != nullptr ? knob->linkedParameter->getName (40)
+                                                           : "meter " + juce::String (knob->getWidth());
+        for (const auto frame : { 0, knob->frameCount - 1 })
+            check (name + " frame " + juce::String (frame),
+                   knob->filmStrip.getClippedImage ({ 0, frame * knob->frameHeight, knob->frameWidth, knob->frameHeight }),
+                   knob->getBounds());
+    }
+
+    const std::pair<const char*, ondrel::OndrelButton*> buttons[] = {
+        { "Compressor Enable", &w.compressorEnableButton }, { "Filter Drift", &w.filterDriftButton },
+        { "Soft Clip", &w.softClipButton }, { "Trip Enable", &w.tripEnableButton }, { "Trip Sync", &w.tripSyncButton },
+        { "oversampling toggle", &w.oversamplingToggleButton } };
+    for (const auto& [name, button] : buttons)
+    {
+        check (juce::String (name) + " off", button->getNormalImage(), button->getBounds());
+        check (juce::String (name) + " on", button->getDownImage(), button->getBounds());
+    }
+
+    check ("drift plate", w.driftPlate.getImage(), w.driftPlate.getBounds());
+    check ("case plate", w.casePlate.getImage(), w.casePlate.getBounds());
+}
+
+TEST_F (PluginWindow, EveryLabelStandsOutFromWhatLiesUnderIt)
+{
+    openEditor();
+    auto& w = window();
+
+    // What the window shows under its labels: the window drawn with them hidden.
+    const auto groups = { &w.scaleLabels, &w.lightCaptions, &w.tiltedCaptions, &w.darkCaptions, &w.lightTitles, &w.darkTitles };
+    for (auto* group : groups)
+        for (auto* label : *group)
+            label->setVisible (false);
+    const auto under = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    for (auto* group : groups)
+        for (auto* label : *group)
+            label->setVisible (true);
+
+    int checked = 0, total = 0;
+    for (auto* group : groups)
+        total += group->size();
+    for (auto* group : groups)
+        for (auto* label : *group)
+        {
+            // A lit step label is told apart by its hue; its unlit colour is checked on its neighbours.
+            const auto text = label->findColour (juce::Label::textColourId);
+            if (text == juce::Colour (0xffffac5c))
+                continue;
+            const auto centre = label->getBounds().getCentre();
+            const auto plate = average (under, juce::Rectangle<int> (9, 5).withCentre (centre));
+            EXPECT_GE (contrast (text, plate), 4.5)
+                << "\"" << label->getText() << "\" in " << text.toDisplayString (false) << " on " << plate.toDisplayString (false);
+            ++checked;
+        }
+    // At most one lit label each on the four scales and the two switches.
+    EXPECT_GE (checked, total - 6);
 }
 
 TEST_F (PluginWindow, OpenGLIsAttachedOnlyWhenTheMakerSettingAsksForIt)

@@ -6,8 +6,8 @@ using ClapTest::Instance;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double hostRate = 48000.0;
+constexpr int hostBlockSize = 512;
 
 const char* const oversampleTexts[] = { "OFF", "2X", "4X", "8X", "16X" };
 const char* const softClipTexts[] = { "off", "on" };
@@ -36,7 +36,7 @@ TEST (ClapLatency, EqualsTheVst3ModulesForEveryOversampleAndSoftClip)
             ASSERT_TRUE (plugin.host.setParamText ("Oversample", oversample));
             ASSERT_TRUE (plugin.host.setParamText ("SoftClip", softClip));
             ClapTest::setPosition (plugin.host, "FilterDrift", 0.0f);
-            ASSERT_TRUE (plugin.start (rate, blockSize));
+            ASSERT_TRUE (plugin.start (hostRate, hostBlockSize));
 
             EXPECT_EQ ((int) plugin.host.getLatency(), expected);
             // Known at activation: the host hears of any change then, and only then.
@@ -44,7 +44,7 @@ TEST (ClapLatency, EqualsTheVst3ModulesForEveryOversampleAndSoftClip)
             EXPECT_EQ (plugin.host.requests.latencyChangedOutsideActivate.load(), 0);
 
             // The impulse comes out exactly that late.
-            const auto output = ClapTest::run (plugin.host, TestSignal::impulse (2, 19200, 9600, 0.25f), 2, blockSize);
+            const auto output = ClapTest::run (plugin.host, TestSignal::impulse (2, 19200, 9600, 0.25f), 2, hostBlockSize);
             EXPECT_EQ (peakIndex (output) - 9600, expected);
             EXPECT_EQ (plugin.host.requests.restart.load(), 0);
         }
@@ -59,11 +59,11 @@ TEST (ClapLatency, AChangeWhileActiveGoesThroughARestart)
     Instance plugin;
     ASSERT_TRUE (plugin.loaded) << plugin.error;
     auto& host = plugin.host;
-    ASSERT_TRUE (plugin.start (rate, blockSize));
+    ASSERT_TRUE (plugin.start (hostRate, hostBlockSize));
     ASSERT_EQ (host.getLatency(), 0u);
     const auto oversample = host.findParam ("Oversample")->info;
 
-    juce::AudioBuffer<float> input (2, blockSize), output (2, blockSize);
+    juce::AudioBuffer<float> input (2, hostBlockSize), output (2, hostBlockSize);
     input.clear();
     ClapHost::EventList in, out;
     in.addParamValue (10, oversample.id, 3.0); // 8X
@@ -77,7 +77,7 @@ TEST (ClapLatency, AChangeWhileActiveGoesThroughARestart)
 
     host.stopProcessing();
     host.deactivate();
-    ASSERT_TRUE (plugin.start (rate, blockSize));
+    ASSERT_TRUE (plugin.start (hostRate, hostBlockSize));
 
     EXPECT_EQ ((int) host.getLatency(), ClapTest::vst3Latency ("8X", "off"));
     EXPECT_EQ (host.requests.latencyChanged.load(), 1);
@@ -94,9 +94,9 @@ TEST (ClapLatency, PluginHostFollowsTheRestartAsADawWould)
     PluginHost host;
     juce::String error;
     ASSERT_TRUE (host.load (ClapTest::moduleFile(), error)) << error;
-    host.prepare (rate, blockSize);
+    host.prepare (hostRate, hostBlockSize);
     ASSERT_TRUE (host.setParameterText ("Oversample", "4X"));
     ASSERT_TRUE (host.setParameterText ("SoftClip", "on"));
-    host.process (TestSignal::impulse (2, blockSize, 0), blockSize);
+    host.process (TestSignal::impulse (2, hostBlockSize, 0), hostBlockSize);
     EXPECT_EQ (announcedLatency (host), ClapTest::vst3Latency ("4X", "on"));
 }

@@ -100,6 +100,31 @@ TEST (EditorSnapshot, ShowsTheWindowAtItsScaleInARealHostWindow)
             EXPECT_GE (share, area.share) << which << ": " << area.name;
         }
 
+        // The background: light faces behind the upper sections, the dark TRIP and
+        // MASTER strip, and no square around a knob where its picture meets the face.
+        struct Plate { const char* name; int x, y; bool light; };
+        for (const auto& p : { Plate { "PREAMP face beside the Gain knob", 112, 494, true },
+                               Plate { "COMPRESSOR face under the switch", 420, 500, true },
+                               Plate { "FILTERS face between the frequency knobs", 760, 340, true },
+                               Plate { "TRIP strip", 30, 730, false }, Plate { "MASTER strip", 500, 720, false } })
+        {
+            const auto brightness = at (image, c.scale, p.x, p.y).getBrightness();
+            if (p.light)
+                EXPECT_GT (brightness, 0.75f) << which << ": " << p.name;
+            else
+                EXPECT_LT (brightness, 0.2f) << which << ": " << p.name;
+        }
+        struct Knob { const char* name; int x, y; };
+        for (const auto& k : { Knob { "Gain", 118, 420 }, Knob { "High Pass Frequency", 570, 280 }, Knob { "Mix", 754, 635 } })
+        {
+            const auto inside = at (image, c.scale, k.x + 4, k.y + 4), outside = at (image, c.scale, k.x - 4, k.y + 4);
+            EXPECT_NEAR (inside.getBrightness(), outside.getBrightness(), 0.04f) << which << ": corner of the " << k.name << " knob";
+        }
+        if (c.scale >= 1.0)
+            for (const auto x : { 306, 532 })
+                EXPECT_LT (at (image, c.scale, x, 300).getBrightness(), at (image, c.scale, x - 6, 300).getBrightness() - 0.1f)
+                    << which << ": section separator at " << x;
+
         // The device case and the drift switch's tape label.
         EXPECT_GT (at (image, c.scale, 360, 540).getBrightness(), 0.3f) << which << ": case plate";
         const auto tape = at (image, c.scale, 873, 185);

@@ -1,4 +1,5 @@
 #include "ondrel/OndrelLookAndFeel.h"
+#include "ondrel/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ using ondrel::OndrelLookAndFeel;
 juce::Colour pixelAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y);
-}
-
-juce::String hex (juce::Colour c)
-{
-    return juce::String::toHexString ((int) c.getARGB());
 }
 } // namespace
 

@@ -22,78 +22,132 @@ using juce::Graphics;
 using juce::Image;
 using juce::Rectangle;
 
-const Colour panel (0xff2b2d30);
-const Colour panelLight (0xff3a3d41);
-const Colour cap (0xff1d1e20);
-const Colour capRim (0xff5a5e63);
 const Colour marker (0xffe8e2d4);
 const Colour orange (0xffff8a1f);
 const Colour unlit (0xff6c6f73);
-const Colour scale (0xffbdb7a8);
-
-constexpr float startAngle = -2.6179939f; // -150 degrees from straight up
-constexpr float sweep = 5.2359877f;       // 300 degrees
+const Colour lightTicks (0xffbdb7a8);
+const Colour darkTicks (0xff3b3a37);
 
 juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
 {
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
 
-// A knob seen from above: tick marks on the panel, a dark cap, a light pointer line.
-void drawKnob (Graphics& g, Rectangle<float> frame, float position, int ticks, Colour accent)
+float degrees (float d) { return juce::degreesToRadians (d); }
+
+// How one knob strip looks. Radii are shares of half the frame's shorter side.
+struct KnobLook
 {
-    g.setColour (panel);
+    Colour face;       // the plate the knob sits on in the window
+    Colour ticks;
+    Colour pointer;
+    int numTicks;
+    float firstAngle, travel; // pointer angle of the first frame (from straight up) and the turn to the last
+    float body;
+    float tickInner, tickOuter;
+    float dial = 0.0f; // a dark dial disc behind the ring numbers the window writes around a stepped knob
+};
+
+// A soft round shadow that fades out well inside the frame.
+void drawShadow (Graphics& g, juce::Point<float> centre, float radius)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto r = radius * (1.0f + 0.035f * (float) (4 - i));
+        g.setColour (Colour (0xff000000).withAlpha (0.07f));
+        g.fillEllipse (Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (centre.translated (0.0f, radius * 0.06f)));
+    }
+}
+
+// A knob seen from above: scale marks on its plate, a dark skirt, a cap
+// with a soft top light and a pointer line.
+void drawKnob (Graphics& g, Rectangle<float> frame, float position, const KnobLook& look)
+{
+    g.setColour (look.face);
     g.fillRect (frame);
 
     const auto centre = frame.getCentre();
-    const auto outer = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f - 2.0f;
-    const auto radius = outer * 0.74f;
+    const auto unit = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f;
 
-    g.setColour (scale);
-    for (int i = 0; i < ticks; ++i)
+    if (look.dial > 0.0f)
     {
-        const auto angle = startAngle + sweep * (float) i / (float) (ticks - 1);
-        g.drawLine ({ onCircle (centre, outer * 0.86f, angle), onCircle (centre, outer, angle) }, outer * 0.045f);
+        const auto dial = Rectangle<float> (unit * look.dial * 2.0f, unit * look.dial * 2.0f).withCentre (centre);
+        g.setColour (Colour (0xff1c1d1f));
+        g.fillEllipse (dial);
+        g.setColour (Colour (0xff4d4f53));
+        g.drawEllipse (dial.reduced (unit * 0.01f), unit * 0.02f);
     }
 
-    g.setColour (capRim);
-    g.fillEllipse (Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
-    g.setColour (cap);
-    g.fillEllipse (Rectangle<float> (radius * 1.84f, radius * 1.84f).withCentre (centre));
+    g.setColour (look.ticks);
+    for (int i = 0; i < look.numTicks; ++i)
+    {
+        const auto angle = look.firstAngle + look.travel * (float) i / (float) (look.numTicks - 1);
+        if (look.tickOuter - look.tickInner < 0.02f)
+            g.fillEllipse (Rectangle<float> (unit * 0.05f, unit * 0.05f).withCentre (onCircle (centre, unit * look.tickInner, angle)));
+        else
+            g.drawLine ({ onCircle (centre, unit * look.tickInner, angle), onCircle (centre, unit * look.tickOuter, angle) }, unit * 0.035f);
+    }
 
-    const auto angle = startAngle + sweep * position;
-    g.setColour (accent);
-    g.drawLine ({ onCircle (centre, radius * 0.25f, angle), onCircle (centre, radius * 0.86f, angle) }, radius * 0.12f);
+    const auto radius = unit * look.body;
+    if (look.dial <= 0.0f)
+        drawShadow (g, centre, radius);
+
+    const auto body = Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff56595e), 0.0f, body.getY(), Colour (0xff141516), 0.0f, body.getBottom(), false));
+    g.fillEllipse (body);
+
+    const auto cap = body.reduced (radius * 0.13f);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff323438), 0.0f, cap.getY(), Colour (0xff18191b), 0.0f, cap.getBottom(), false));
+    g.fillEllipse (cap);
+
+    juce::Path glint;
+    glint.addCentredArc (centre.x, centre.y, cap.getWidth() * 0.46f, cap.getHeight() * 0.46f, 0.0f, degrees (-50.0f), degrees (50.0f), true);
+    g.setColour (Colour (0x1effffff));
+    g.strokePath (glint, juce::PathStrokeType (radius * 0.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    const auto angle = look.firstAngle + look.travel * position;
+    g.setColour (look.pointer);
+    g.drawLine ({ onCircle (centre, radius * 0.3f, angle), onCircle (centre, radius * 0.8f, angle) }, radius * 0.1f);
 }
 
-// A moving-needle meter: a light face with a scale arc, the needle at `position`.
-void drawMeter (Graphics& g, Rectangle<float> frame, float position)
+// A moving-needle meter set into its plate: a dark bezel, a light face with a
+// scale arc, the needle at `position`.
+void drawMeter (Graphics& g, Rectangle<float> frame, float position, Colour face)
 {
-    g.setColour (panel);
+    g.setColour (face);
     g.fillRect (frame);
 
-    const auto face = frame.reduced (frame.getWidth() * 0.06f);
-    g.setColour (Colour (0xffe9dfc4));
-    g.fillRoundedRectangle (face, face.getWidth() * 0.06f);
+    const auto bezel = frame.reduced (frame.getWidth() * 0.025f);
+    g.setColour (Colour (0xff18191b));
+    g.fillRoundedRectangle (bezel, bezel.getWidth() * 0.08f);
 
-    const juce::Point<float> pivot (face.getCentreX(), face.getBottom() - face.getHeight() * 0.12f);
-    const auto radius = face.getHeight() * 0.66f;
-    const auto half = 0.8726646f; // 50 degrees either side
+    const auto dial = frame.reduced (frame.getWidth() * 0.07f);
+    g.setGradientFill (juce::ColourGradient (Colour (0xfff1e8cf), 0.0f, dial.getY(), Colour (0xffdcd0b0), 0.0f, dial.getBottom(), false));
+    g.fillRoundedRectangle (dial, dial.getWidth() * 0.05f);
+
+    const juce::Point<float> pivot (dial.getCentreX(), dial.getBottom() - dial.getHeight() * 0.12f);
+    const auto radius = dial.getHeight() * 0.6f;
+    const auto half = degrees (50.0f);
 
     juce::Path arc;
     arc.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, -half, half, true);
     g.setColour (Colour (0xff2a2a2a));
-    g.strokePath (arc, juce::PathStrokeType (face.getWidth() * 0.012f));
+    g.strokePath (arc, juce::PathStrokeType (dial.getWidth() * 0.012f));
+    for (int i = 0; i <= 10; ++i)
+    {
+        const auto a = -half + 2.0f * half * (float) i / 10.0f;
+        g.drawLine ({ onCircle (pivot, radius * (i % 5 == 0 ? 0.88f : 0.93f), a), onCircle (pivot, radius, a) }, dial.getWidth() * 0.01f);
+    }
 
     juce::Path hot;
     hot.addCentredArc (pivot.x, pivot.y, radius, radius, 0.0f, half * 0.45f, half, true);
     g.setColour (Colour (0xffc23b22));
-    g.strokePath (hot, juce::PathStrokeType (face.getWidth() * 0.03f));
+    g.strokePath (hot, juce::PathStrokeType (dial.getWidth() * 0.03f));
 
     const auto angle = -half + 2.0f * half * position;
     g.setColour (Colour (0xff111111));
-    g.drawLine ({ pivot, onCircle (pivot, radius * 1.08f, angle) }, face.getWidth() * 0.012f);
-    g.fillEllipse (Rectangle<float> (face.getWidth() * 0.07f, face.getWidth() * 0.07f).withCentre (pivot));
+    g.drawLine ({ pivot, onCircle (pivot, radius * 1.05f, angle) }, dial.getWidth() * 0.012f);
+    g.fillEllipse (Rectangle<float> (dial.getWidth() * 0.07f, dial.getWidth() * 0.07f).withCentre (pivot));
 }
 
 void drawStrip (Image& image, int frames, const std::function<void (Graphics&, Rectangle<float>, float)>& drawFrame)
@@ -110,27 +164,6 @@ void drawStrip (Image& image, int frames, const std::function<void (Graphics&, R
     }
 }
 
-void drawBackground (Graphics& g, Rectangle<float> area)
-{
-    g.setGradientFill (juce::ColourGradient (panelLight, 0.0f, 0.0f, panel, 0.0f, area.getHeight(), false));
-    g.fillRect (area);
-
-    // Five section plates, as the window lays them out.
-    const float plates[][4] = { { 40, 160, 560, 620 }, { 620, 160, 560, 620 }, { 1200, 160, 760, 620 },
-                                { 40, 820, 1180, 640 }, { 1240, 820, 720, 640 } };
-    for (const auto& p : plates)
-    {
-        const Rectangle<float> plate (p[0], p[1], p[2], p[3]);
-        g.setColour (Colour (0xff24262a));
-        g.fillRoundedRectangle (plate, 18.0f);
-        g.setColour (Colour (0xff45494e));
-        g.drawRoundedRectangle (plate.reduced (2.0f), 18.0f, 3.0f);
-    }
-
-    g.setColour (Colour (0xff1a1b1d));
-    g.fillRect (area.withHeight (110.0f));
-}
-
 void drawNoteButton (Graphics& g, Rectangle<float> area, bool on)
 {
     const auto circle = area.reduced (2.0f);
@@ -143,9 +176,10 @@ void drawNoteButton (Graphics& g, Rectangle<float> area, bool on)
     g.fillRect (area.getX() + 19.0f, area.getY() + 9.0f, 9.0f, 3.0f);
 }
 
+// The pictures below are opaque: each fills its corners with the plate it sits on.
 void drawSoftClipButton (Graphics& g, Rectangle<float> area, bool on)
 {
-    g.setColour (panel);
+    g.setColour (darkFace);
     g.fillRect (area);
     const auto face = area.reduced (4.0f);
     g.setColour (on ? orange : Colour (0xff4a4d52));
@@ -172,7 +206,7 @@ void drawPowerButton (Graphics& g, Rectangle<float> area, bool on)
 
 void drawLever (Graphics& g, Rectangle<float> area, bool on)
 {
-    g.setColour (panel);
+    g.setColour (lightFace);
     g.fillRect (area);
     const auto plate = area.reduced (6.0f);
     g.setColour (Colour (0xff0d0d0e));
@@ -191,10 +225,11 @@ void drawLever (Graphics& g, Rectangle<float> area, bool on)
 
 void drawToggle (Graphics& g, Rectangle<float> area, bool on)
 {
-    g.setColour (panel);
+    g.setColour (lightFace);
     g.fillRect (area);
 
     const auto c = area.getCentre();
+    drawShadow (g, c, 30.0f);
     juce::Path nut;
     nut.addPolygon (c, 6, 34.0f, 0.0f);
     g.setColour (Colour (0xffa9adb2));
@@ -214,7 +249,7 @@ void drawTape (Graphics& g, Rectangle<float> area)
     g.fillRect (area);
 
     // Torn ends: a fixed zig-zag cut out of both short edges.
-    g.setColour (panel);
+    g.setColour (lightFace);
     for (int i = 0; i < 9; ++i)
     {
         const auto y = area.getY() + (float) i * area.getHeight() / 9.0f;
@@ -235,22 +270,30 @@ Image draw (int slot, const SharedData::SlotSpec& spec)
     {
         drawStrip (image, spec.frames, drawFrame);
     };
-    auto knob = [&strip] (int ticks, Colour accent)
+    auto knob = [&strip] (const KnobLook& look)
     {
-        strip ([ticks, accent] (Graphics& g, Rectangle<float> f, float p) { drawKnob (g, f, p, ticks, accent); });
+        strip ([look] (Graphics& g, Rectangle<float> f, float p) { drawKnob (g, f, p, look); });
+    };
+    auto meter = [&strip] (Colour face)
+    {
+        strip ([face] (Graphics& g, Rectangle<float> f, float p) { drawMeter (g, f, p, face); });
     };
 
+    // Pointer travel of the free knobs: 300 degrees. The stepped knobs point at the
+    // step labels the window places around them: seven steps 41 degrees apart, ten
+    // steps 29.3 degrees apart.
+    const auto freeStart = degrees (-150.0f), freeTravel = degrees (300.0f);
     switch (slot)
     {
-        case 1:  knob (11, marker); return image;
-        case 2:  knob (7, marker); return image;
-        case 3:  knob (10, marker); return image;
-        case 4:  knob (11, marker); return image;
-        case 5:  knob (11, orange); return image;
-        case 6:  knob (21, marker); return image;
-        case 7:  strip (drawMeter); return image;
-        case 8:  strip (drawMeter); return image;
-        case 9:  knob (11, Colour (0xff9fc4e0)); return image;
+        case 1:  knob ({ lightFace, darkTicks, marker, 11, freeStart, freeTravel, 0.64f, 0.78f, 0.93f }); return image;
+        case 2:  knob ({ lightFace, lightTicks, marker, 7, degrees (-123.0f), degrees (246.0f), 0.55f, 0.66f, 0.66f, 0.97f }); return image;
+        case 3:  knob ({ lightFace, darkTicks, marker, 10, degrees (-132.0f), degrees (264.0f), 0.58f, 0.68f, 0.79f }); return image;
+        case 4:  knob ({ darkFace, lightTicks, marker, 11, freeStart, freeTravel, 0.66f, 0.8f, 0.97f }); return image;
+        case 5:  knob ({ darkFace, lightTicks, orange, 11, freeStart, freeTravel, 0.66f, 0.8f, 0.97f }); return image;
+        case 6:  knob ({ lightFace, darkTicks, marker, 21, freeStart, freeTravel, 0.66f, 0.8f, 0.92f }); return image;
+        case 7:  meter (lightFace); return image;
+        case 8:  meter (lightFace); return image;
+        case 9:  knob ({ lightFace, darkTicks, Colour (0xff9fc4e0), 11, freeStart, freeTravel, 0.64f, 0.8f, 0.97f }); return image;
         default: break;
     }
 
@@ -258,7 +301,7 @@ Image draw (int slot, const SharedData::SlotSpec& spec)
 
     switch (slot)
     {
-        case 0:  drawBackground (g, whole); break;
+        case 0:  drawWindowBackground (g, whole); break;
         case 10: drawNoteButton (g, whole, true); break;
         case 11: drawNoteButton (g, whole, false); break;
         case 12: drawSoftClipButton (g, whole, true); break;

@@ -284,24 +284,28 @@ juce::String logoSvg()
            "</svg>\n";
 }
 
-void plate (Graphics& g, Rectangle<float> r, Colour top, Colour bottom)
+// A face plate: one flat colour (the pictures that sit on it match it), a light
+// bevel along its top and left edges and a shadow along the others.
+void face (Graphics& g, Rectangle<float> r, Colour colour, float s)
 {
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
-    g.fillRoundedRectangle (r, 10.0f);
-    g.setColour (Colour (0x40ffffff));
-    g.drawHorizontalLine ((int) r.getY() + 1, r.getX() + 8.0f, r.getRight() - 8.0f);
-    g.setColour (Colour (0x50000000));
-    g.drawRoundedRectangle (r, 10.0f, 2.0f);
+    g.setColour (colour);
+    g.fillRect (r);
+    g.setColour (colour.brighter (0.25f));
+    g.fillRect (r.withHeight (s));
+    g.fillRect (r.withWidth (s));
+    g.setColour (colour.darker (0.5f));
+    g.fillRect (r.withTop (r.getBottom() - s));
+    g.fillRect (r.withLeft (r.getRight() - s));
 }
 } // namespace
 
 void drawWindowBackground (Graphics& g, Rectangle<float> area)
 {
-    // Coordinates below are the window's logical pixels, doubled.
+    // Coordinates below are the window's logical pixels, scaled to the picture.
     const auto s = area.getWidth() / 1000.0f;
     const auto logical = [s] (float x, float y, float w, float h) { return Rectangle<float> (x * s, y * s, w * s, h * s); };
 
-    g.setColour (Colour (0xff121314));
+    g.setColour (Colour (0xff0e0f10));
     g.fillRect (area);
 
     g.setGradientFill (juce::ColourGradient (Colour (0xff202124), 0.0f, 0.0f, Colour (0xff17181a), 0.0f, 55.0f * s, false));
@@ -309,15 +313,16 @@ void drawWindowBackground (Graphics& g, Rectangle<float> area)
     g.setColour (Colour (0xff050505));
     g.fillRect (logical (0, 54, 1000, 1));
 
-    // The light upper face, split into the three sections the separators divide.
-    for (const auto& r : { logical (6, 62, 298, 538), logical (311, 62, 219, 538), logical (537, 62, 457, 538) })
-        plate (g, r, Colour (0xffd0ccc3), Colour (0xffb8b3a9));
+    // PREAMP, COMPRESSOR and FILTERS meet under the two section separators (x = 306
+    // and 532), TRIP and MASTER under the vertical one (x = 489). The dark strip
+    // starts where the section separators end (y = 603), clear of the TRIP and
+    // MASTER titles.
+    for (const auto& r : { logical (6, 62, 300, 539), logical (306, 62, 226, 539), logical (532, 62, 462, 539) })
+        face (g, r, lightFace, s);
+    for (const auto& r : { logical (6, 603, 483, 141), logical (489, 603, 505, 141) })
+        face (g, r, darkFace, s);
 
-    // The dark lower strip: TRIP and MASTER.
-    for (const auto& r : { logical (6, 606, 481, 138), logical (494, 606, 500, 138) })
-        plate (g, r, Colour (0xff2a2c30), Colour (0xff1f2023));
-
-    for (const auto& r : { logical (6, 62, 988, 538), logical (6, 606, 988, 138) })
+    for (const auto& r : { logical (6, 62, 988, 539), logical (6, 603, 988, 141) })
         for (const auto& c : { juce::Point<float> (r.getX() + 8.0f * s, r.getY() + 8.0f * s),
                                juce::Point<float> (r.getRight() - 8.0f * s, r.getY() + 8.0f * s),
                                juce::Point<float> (r.getX() + 8.0f * s, r.getBottom() - 8.0f * s),

@@ -9,6 +9,12 @@
 // when a file cannot be written.
 bool writeWindowArtwork (const juce::File& folder, std::ostream& log);
 
+// The two faces of the window background, each one flat colour. A picture that
+// sits on a face (knob and meter strips, switches, the tape label) fills its
+// corners with that colour, so no square shows around it.
+inline const juce::Colour lightFace { 0xffdcd8ce };
+inline const juce::Colour darkFace { 0xff232427 };
+
 // The window background at twice the window's size: a dark top bar, the three
 // light upper sections (PREAMP, COMPRESSOR, FILTERS) and the dark lower strip
 // (TRIP, MASTER), laid out as the window places its controls.

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double biquadRate = 44100.0;
 
 // Steady-state gain for a constant input (DC) or an alternating one (Nyquist).
 double edgeGainDb (Biquad filter, bool nyquist)
@@ -49,7 +49,7 @@ TEST (Biquad, ShelvesReachTheirGainsAtTheEdges)
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (edgeGainDb (Biquad (c.type, c.hz / rate, 0.707106781186548, c.gainDb), c.nyquist), c.expectedDb, 0.01) << c.name;
+        EXPECT_NEAR (edgeGainDb (Biquad (c.type, c.hz / biquadRate, 0.707106781186548, c.gainDb), c.nyquist), c.expectedDb, 0.01) << c.name;
 }
 
 TEST (Biquad, ResponsesAtTheCentreFrequency)
@@ -66,12 +66,12 @@ TEST (Biquad, ResponsesAtTheCentreFrequency)
 
     for (const auto& c : cases)
     {
-        Biquad f (c.type, 1000.0 / rate, c.q, c.gainDb);
-        EXPECT_NEAR (toneGainDb ([&f] (float x) { return f.processSample (x); }, 1000.0, rate), c.expectedDb, c.tolerance) << c.name;
+        Biquad f (c.type, 1000.0 / biquadRate, c.q, c.gainDb);
+        EXPECT_NEAR (toneGainDb ([&f] (float x) { return f.processSample (x); }, 1000.0, biquadRate), c.expectedDb, c.tolerance) << c.name;
     }
 
-    Biquad notch (3, 1000.0 / rate, 1.0, 0.0);
-    EXPECT_LT (toneGainDb ([&notch] (float x) { return notch.processSample (x); }, 1000.0, rate), -50.0);
+    Biquad notch (3, 1000.0 / biquadRate, 1.0, 0.0);
+    EXPECT_LT (toneGainDb ([&notch] (float x) { return notch.processSample (x); }, 1000.0, biquadRate), -50.0);
 }
 
 TEST (Biquad, BoostFollowedBySameCutIsFlat)
@@ -88,8 +88,8 @@ TEST (Biquad, BoostFollowedBySameCutIsFlat)
 
     for (const auto& c : cases)
     {
-        Biquad boost (c.type, c.hz / rate, 0.707106781186548, c.gainDb);
-        Biquad cut (c.type, c.hz / rate, 0.707106781186548, -c.gainDb);
+        Biquad boost (c.type, c.hz / biquadRate, 0.707106781186548, c.gainDb);
+        Biquad cut (c.type, c.hz / biquadRate, 0.707106781186548, -c.gainDb);
         auto signal = input;
         boost.processBlock (signal.data(), signal.data(), (int) signal.size());
         cut.processBlock (signal.data(), signal.data(), (int) signal.size());
@@ -120,8 +120,8 @@ TEST (Biquad, ZeroGainShelvesAndPeakPassUnchanged)
 TEST (Biquad, InPlaceMatchesSeparateBuffers)
 {
     const auto input = noise (1000);
-    ShelfBiquad a (200.0 / rate, 0.707106781186548, 3.0);
-    ShelfBiquad b (200.0 / rate, 0.707106781186548, 3.0);
+    ShelfBiquad a (200.0 / biquadRate, 0.707106781186548, 3.0);
+    ShelfBiquad b (200.0 / biquadRate, 0.707106781186548, 3.0);
 
     std::vector<float> separate (input.size());
     a.processBlock (input.data(), separate.data(), (int) input.size());
@@ -129,5 +129,5 @@ TEST (Biquad, InPlaceMatchesSeparateBuffers)
     b.processBlock (inPlace.data(), inPlace.data(), (int) inPlace.size());
 
     EXPECT_EQ (separate, inPlace);
-    EXPECT_NEAR (edgeGainDb (ShelfBiquad (200.0 / rate, 0.707106781186548, 3.0), false), 3.0, 0.01); // always a low shelf
+    EXPECT_NEAR (edgeGainDb (ShelfBiquad (200.0 / biquadRate, 0.707106781186548, 3.0), false), 3.0, 0.01); // always a low shelf
 }

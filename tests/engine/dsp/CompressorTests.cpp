@@ -9,12 +9,11 @@
 
 namespace
 {
-constexpr int rate = 48000;
-constexpr double pi = 3.14159265358979323846;
+constexpr int detectorRate = 48000;
 
 std::unique_ptr<Compressor> makeCompressor (float amount, float envelope, int block = 512)
 {
-    auto c = std::make_unique<Compressor> (rate, block);
+    auto c = std::make_unique<Compressor> (detectorRate, block);
     c->amountSmoother.setTargetValue (amount);
     c->envelopeSmoother.setTargetValue (envelope);
     c->enabled = true;
@@ -84,24 +83,24 @@ TEST (Compressor, FullScaleSineAtStepSixIsPulledToTheThreshold)
     for (double hz : { 300.0, 1000.0, 12000.0 })
     {
         auto c = makeCompressor (1.0f, 0.0f, 960);
-        Biquad low (5, 50.0 / rate, 0.707106781186548, -12.1), high (6, 9950.0 / rate, 0.707106781186548, 8.2);
+        Biquad low (5, 50.0 / detectorRate, 0.707106781186548, -12.1), high (6, 9950.0 / detectorRate, 0.707106781186548, 8.2);
         double power = 0.0;
-        const int length = 2 * rate;
+        const int length = 2 * detectorRate;
         std::vector<float> l ((size_t) length), r ((size_t) length);
         for (int n = 0; n < length; ++n)
         {
-            l[(size_t) n] = r[(size_t) n] = (float) std::sin (2.0 * pi * hz * n / rate);
+            l[(size_t) n] = r[(size_t) n] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * n / detectorRate);
             const double s = high.processSample (low.processSample (l[(size_t) n]));
-            if (n >= rate)
+            if (n >= detectorRate)
                 power += s * s;
         }
-        const double levelDb = 10.0 * std::log10 (power / rate);
+        const double levelDb = 10.0 * std::log10 (power / detectorRate);
 
         for (int start = 0; start < length; start += 480)
             c->process (l.data() + start, r.data() + start, l.data() + start, r.data() + start, 480);
 
         double peak = 0.0;
-        for (int n = length - rate / 2; n < length; ++n)
+        for (int n = length - detectorRate / 2; n < length; ++n)
             peak = std::max (peak, (double) std::abs (l[(size_t) n]));
 
         // Reduction = level + 33 dB, 16.5 dB back, blended at 0.92 with the dry sine. The 5 ms
@@ -129,14 +128,14 @@ TEST (Compressor, FinalAttackRunsFromOneToNinetyEightMilliseconds)
 
     for (const auto& c : cases)
     {
-        auto comp = makeCompressor (1.0f, c.envelope, rate);
+        auto comp = makeCompressor (1.0f, c.envelope, detectorRate);
         runSilence (*comp, 2000);
 
-        std::vector<float> l ((size_t) rate), r ((size_t) rate);
-        for (int n = 0; n < rate; ++n)
-            l[(size_t) n] = r[(size_t) n] = 1000.0f * (float) std::sin (2.0 * pi * n / 48.0);
+        std::vector<float> l ((size_t) detectorRate), r ((size_t) detectorRate);
+        for (int n = 0; n < detectorRate; ++n)
+            l[(size_t) n] = r[(size_t) n] = 1000.0f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * n / 48.0);
         const auto input = l;
-        comp->process (l.data(), r.data(), l.data(), r.data(), rate);
+        comp->process (l.data(), r.data(), l.data(), r.data(), detectorRate);
 
         auto reductionAt = [&] (size_t n)
         {
@@ -144,10 +143,10 @@ TEST (Compressor, FinalAttackRunsFromOneToNinetyEightMilliseconds)
             return comp->getMakeup() - 20.0 * std::log10 (gain);
         };
 
-        const double final = reductionAt ((size_t) rate - 36);
+        const double final = reductionAt ((size_t) detectorRate - 36);
         ASSERT_NEAR (final, 60.0 - 3.01 + 33.0, 0.5) << "envelope " << c.envelope;
 
-        const double fraction = reductionAt ((size_t) std::lround (c.ms * rate / 1000.0)) / final;
+        const double fraction = reductionAt ((size_t) std::lround (c.ms * detectorRate / 1000.0)) / final;
         EXPECT_GE (fraction, c.lowest) << "envelope " << c.envelope << " at " << c.ms << " ms";
         EXPECT_LE (fraction, c.highest) << "envelope " << c.envelope << " at " << c.ms << " ms";
     }
@@ -157,9 +156,9 @@ TEST (Compressor, EnableCrossfadesOver150ms)
 {
     auto fading = makeCompressor (1.0f, 0.0f, 1024);
     auto steady = makeCompressor (1.0f, 0.0f, 1024);
-    const int fadeLength = (int) std::floor (rate * 0.15);
+    const int fadeLength = (int) std::floor (detectorRate * 0.15);
 
-    auto sine = [] (int n) { return 0.8f * (float) std::sin (2.0 * pi * 440.0 * n / rate); };
+    auto sine = [] (int n) { return 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * n / detectorRate); };
     int n = 0;
     auto block = [&] (Compressor& c, std::vector<float>& l, std::vector<float>& r, int start)
     {
@@ -169,7 +168,7 @@ TEST (Compressor, EnableCrossfadesOver150ms)
     };
 
     std::vector<float> fl (480), fr (480), sl (480), sr (480);
-    for (; n < rate; n += 480)
+    for (; n < detectorRate; n += 480)
     {
         block (*fading, fl, fr, n);
         block (*steady, sl, sr, n);

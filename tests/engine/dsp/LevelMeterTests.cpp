@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int rate = 44100;
+constexpr int meterRate = 44100;
 
 void feed (LevelMeter& meter, float left, float right, int samples, int block = 10)
 {
@@ -20,7 +20,7 @@ void feed (LevelMeter& meter, float left, float right, int samples, int block = 
 
 TEST (LevelMeter, OnlyEveryOtherSampleCountsFromTheEndOfTheBlock)
 {
-    const double attack = std::pow (0.01, 1.0 / (rate * 66.0 * 0.001));
+    const double attack = std::pow (0.01, 1.0 / (meterRate * 66.0 * 0.001));
 
     struct Case { std::vector<float> block; double expected; };
     const Case cases[] = {
@@ -35,7 +35,7 @@ TEST (LevelMeter, OnlyEveryOtherSampleCountsFromTheEndOfTheBlock)
     for (size_t c = 0; c < std::size (cases); ++c)
     {
         LevelMeter meter;
-        meter.setTimes (rate, 66.0, 1550.0, 1.0);
+        meter.setTimes (meterRate, 66.0, 1550.0, 1.0);
         const float* channels[] = { cases[c].block.data(), cases[c].block.data() };
         meter.process ((int) cases[c].block.size(), channels);
         EXPECT_NEAR (meter.getEnvelope (0), cases[c].expected, 1.0e-6) << "case " << c;
@@ -46,16 +46,16 @@ TEST (LevelMeter, OnlyEveryOtherSampleCountsFromTheEndOfTheBlock)
 TEST (LevelMeter, ReleaseFallsToOnePercentInAbout3Point1Seconds)
 {
     LevelMeter meter;
-    meter.setTimes (rate, 66.0, 1550.0, 1.0);
-    feed (meter, 1.0f, -1.0f, 5 * rate);
+    meter.setTimes (meterRate, 66.0, 1550.0, 1.0);
+    feed (meter, 1.0f, -1.0f, 5 * meterRate);
     for (int i = 0; i < 100; ++i)
         meter.getLevel(); // finish the 1 ms scale ramp
 
     ASSERT_NEAR (meter.getLevel(), 1.0f, 1.0e-6f);
 
-    feed (meter, 0.0f, 0.0f, 3 * rate);
+    feed (meter, 0.0f, 0.0f, 3 * meterRate);
     EXPECT_GT (meter.getLevel(), 0.0105f);
-    feed (meter, 0.0f, 0.0f, (int) (0.1 * rate));
+    feed (meter, 0.0f, 0.0f, (int) (0.1 * meterRate));
     EXPECT_NEAR (meter.getLevel(), 0.01f, 0.0005f);
 }
 
@@ -73,8 +73,8 @@ TEST (LevelMeter, ReadingIsTheMeanOfTheChannelsAndNeverAboveOne)
     for (const auto& c : cases)
     {
         LevelMeter meter;
-        meter.setTimes (rate, 66.0, 1550.0, 1.0);
-        feed (meter, c.left, c.right, 2 * rate);
+        meter.setTimes (meterRate, 66.0, 1550.0, 1.0);
+        feed (meter, c.left, c.right, 2 * meterRate);
         float reading = 0.0f;
         for (int i = 0; i < 100; ++i)
         {
@@ -88,7 +88,7 @@ TEST (LevelMeter, ReadingIsTheMeanOfTheChannelsAndNeverAboveOne)
 TEST (LevelMeter, ZeroTimesActAtOnce)
 {
     LevelMeter meter;
-    meter.setTimes (rate, 0.0, 0.0, 1.0);
+    meter.setTimes (meterRate, 0.0, 0.0, 1.0);
     feed (meter, 0.7f, 0.7f, 2, 2);
     EXPECT_NEAR (meter.getEnvelope (0), 0.7f, 1.0e-4f);
     feed (meter, 0.0f, 0.0f, 2, 2);

@@ -8,13 +8,13 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double filterRate = 48000.0;
 
 // The trapezoidal filter is the bilinear image of the analogue prototype with a prewarped cutoff.
 double prewarpedDb (bool highPass, double cutoff, double frequency, double damping)
 {
     const double pi = 3.14159265358979323846;
-    const double omega = std::tan (pi * frequency / rate) / std::tan (pi * cutoff / rate);
+    const double omega = std::tan (pi * frequency / filterRate) / std::tan (pi * cutoff / filterRate);
     const double magnitude = std::hypot (1.0 - omega * omega, 2.0 * damping * omega);
     return 20.0 * std::log10 ((highPass ? omega * omega : 1.0) / magnitude);
 }
@@ -26,7 +26,7 @@ StateVariableFilter makeFilter (int mode, float cutoff, float resonance, float g
     f.setCutoff (cutoff);
     f.setResonance (resonance);
     f.setGain (gain);
-    f.prepare (rate); // snaps the glides to the targets
+    f.prepare (filterRate); // snaps the glides to the targets
     return f;
 }
 }
@@ -57,12 +57,12 @@ TEST (StateVariableFilter, ResponsesAtNamedFrequencies)
     for (const auto& c : cases)
     {
         auto f = makeFilter (c.mode, c.cutoff, c.resonance, c.gain);
-        const double db = toneGainDb ([&f] (float x) { return f.processSample (x, 0); }, c.testHz, rate);
+        const double db = toneGainDb ([&f] (float x) { return f.processSample (x, 0); }, c.testHz, filterRate);
         EXPECT_NEAR (db, c.expectedDb, c.tolerance) << c.name;
     }
 
     auto notch = makeFilter (5, 1000.0f, 0.29f);
-    EXPECT_LT (toneGainDb ([&notch] (float x) { return notch.processSample (x, 0); }, 1000.0, rate), -50.0);
+    EXPECT_LT (toneGainDb ([&notch] (float x) { return notch.processSample (x, 0); }, 1000.0, filterRate), -50.0);
 }
 
 TEST (StateVariableFilter, CutoffIsClampedToOneHertzAndTheCeiling)
@@ -129,7 +129,7 @@ TEST (StateVariableFilter, GlidesAdvanceOnChannelZeroOnly)
 
     // The same request again and a repeated prepare do not restart the 480-step glide.
     f.setCutoff (2000.0f);
-    f.prepare (rate);
+    f.prepare (filterRate);
     for (int i = 0; i < 239; ++i)
         f.processSample (0.1f, 0);
 
@@ -146,7 +146,7 @@ TEST (StateVariableFilter, RepeatedPrepareKeepsMemoryAndResetClearsIt)
         f.processSample (1.0f, 0);
 
     auto twin = f;
-    f.prepare (rate);
+    f.prepare (filterRate);
     EXPECT_EQ (f.processSample (0.0f, 0), twin.processSample (0.0f, 0));
 
     f.reset();
