@@ -158,6 +158,10 @@ public:
     static const std::array<float, 7> gainStepGain, gainStepBumpFrequency, gainStepBumpGain, gainStepLowPass;
 
     std::array<StateVariableFilter, 2> highPassFilters, lowPassFilters;
+    // The filter modules' per-sample targets and each stage's coefficients, run by run
+    // (high-pass stages, then low-pass stages), computed before the modules run.
+    juce::AudioBuffer<float> filterTargets;
+    std::vector<StateVariableFilter::RunCoefficients> filterRuns;
     StateVariableFilter preLowPass, preBump;
     Lfo highPassDrift, lowPassDrift;
     float highPassFactor = 1.0f, lowPassFactor = 1.0f;
@@ -233,6 +237,10 @@ private:
     FilterModule highPassModuleState();
     FilterModule lowPassModuleState();
     void processFilterModule (const FilterModule& module, juce::AudioBuffer<float>& buffer, int numSamples);
+    void fillFilterTargets (const FilterModule& module, int numSamples, float* const* cutoffTargetsOut,
+                            float* const* resonanceTargetsOut);
+    // Advances both filter modules' glides over the block before any module runs.
+    void glideFilterModules (int numSamples);
     void mapFilterModule (const FilterModule& module);
     void setTripShape (int shape);
     template <typename Function>

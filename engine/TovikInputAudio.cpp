@@ -169,6 +169,10 @@ void TovikInput::setBufferSizes (int newBlockSize)
 {
     for (auto* b : { &stereoBuffer, &dryBuffer, &preBuffer, &tripLfoBuffer })
         b->setSize (2, newBlockSize, false, false, true);
+
+    filterTargets.setSize (8, newBlockSize, false, false, true);
+    const auto runs = (newBlockSize + StateVariableFilter::runLength - 1) / StateVariableFilter::runLength;
+    filterRuns.resize ((size_t) (4 * runs));
 }
 
 void TovikInput::prepareToPlay (double newSampleRate, int samplesPerBlock)
@@ -559,6 +563,7 @@ void TovikInput::processChain (juce::AudioBuffer<float>& buffer, int numSamples)
         resetFilterStagesAndOversamplers();
 
     const auto tap = meterMode.load (std::memory_order_relaxed);
+    glideFilterModules (n);
 
     for (auto id : activeModuleOrder)
     {
@@ -813,7 +818,8 @@ void TovikInput::processPre (juce::AudioBuffer<float>& buffer, int numSamples)
     }
 }
 
-void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuffer<float>& buffer, int numSamples)
+void TovikInput::fillFilterTargets (const FilterModule& module, int numSamples, float* const* cutoffTargetsOut,
+                                    float* const* resonanceTargetsOut)
 {
     const auto step = module.frequency->getIndex();
     const auto driftDepth = step != 0 ? 0.15f : 0.0f;
@@ -824,16 +830,10 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
     const auto multiplierPosition = module.multiplier->getValue();
     const auto resonancePosition = module.resonance->getValue();
     const auto* trip = tripLfoBuffer.getReadPointer (0);
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    auto& stage1 = module.stages[0];
-    auto& stage2 = module.stages[1];
 
-    // Runs of frames: the control values of a run first, each in its own loop so that all
-    // but the drift and the depth glides vectorise, then each stage over the run.
+    // Runs of frames, each control value in its own loop so that all but the drift and
+    // the depth glides vectorise.
     constexpr int run = 64;
-    float wetLeft[run], wetRight[run];
-    float cutoffTargets[2][run], resonanceTargets[2][run];
     float drift[run], depth[run], factor[run], resonance[2][run];
     auto multiplierShown = multiplierPosition, resonanceShown = resonancePosition;
 
@@ -905,23 +905,14 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
 
         for (size_t k = 0; k < 2; ++k)
         {
+            auto* cutoffTargets = cutoffTargetsOut[k] + start;
+            auto* resonanceTargets = resonanceTargetsOut[k] + start;
+
             for (int i = 0; i < n; ++i)
             {
-                cutoffTargets[k][i] = drift[i] * 35.0f + module.stageFrequency[k] * factor[i];
-                resonanceTargets[k][i] = drift[i] * 0.011f + resonance[k][i];
+                cutoffTargets[i] = drift[i] * 35.0f + module.stageFrequency[k] * factor[i];
+                resonanceTargets[i] = drift[i] * 0.011f + resonance[k][i];
             }
-        }
-
-        std::copy (left + start, left + start + n, wetLeft);
-        std::copy (right + start, right + start + n, wetRight);
-        StateVariableFilter::processStereoCascade (stage1, stage2, wetLeft, wetRight, cutoffTargets[0], resonanceTargets[0],
-                                                   cutoffTargets[1], resonanceTargets[1], n);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto s = module.mix.getNextValue();
-            left[start + i] = s * wetLeft[i] + (1.0f - s) * left[start + i];
-            right[start + i] = s * wetRight[i] + (1.0f - s) * right[start + i];
         }
     }
 
@@ -930,6 +921,60 @@ void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuf
 
     if (tripResonance)
         modulatedValues[module.modulatedResonance].store (resonanceShown, std::memory_order_relaxed);
+}
+
+void TovikInput::glideFilterModules (int numSamples)
+{
+    // Channels 0-3 hold the stages' cutoff targets, 4-7 their resonance targets.
+    float* cutoffs[4], *resonances[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        cutoffs[k] = filterTargets.getWritePointer (k);
+        resonances[k] = filterTargets.getWritePointer (4 + k);
+    }
+
+    fillFilterTargets (highPassModuleState(), numSamples, cutoffs, resonances);
+    fillFilterTargets (lowPassModuleState(), numSamples, cutoffs + 2, resonances + 2);
+
+    StateVariableFilter* stages[] = { &highPassFilters[0], &highPassFilters[1], &lowPassFilters[0], &lowPassFilters[1] };
+    constexpr int run = StateVariableFilter::runLength;
+
+    for (int start = 0, r = 0; start < numSamples; start += run, ++r)
+    {
+        const float* cutoffRuns[] = { cutoffs[0] + start, cutoffs[1] + start, cutoffs[2] + start, cutoffs[3] + start };
+        const float* resonanceRuns[] = { resonances[0] + start, resonances[1] + start, resonances[2] + start,
+                                         resonances[3] + start };
+        StateVariableFilter::glideFour (stages, cutoffRuns, resonanceRuns, juce::jmin (run, numSamples - start),
+                                        filterRuns.data() + 4 * r);
+    }
+}
+
+void TovikInput::processFilterModule (const FilterModule& module, juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    constexpr int run = StateVariableFilter::runLength;
+    const auto firstRun = module.highPass ? 0 : 2;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    float wetLeft[run], wetRight[run];
+
+    for (int start = 0, r = 0; start < numSamples; start += run, ++r)
+    {
+        const int n = juce::jmin (run, numSamples - start);
+        const auto& coefficients = filterRuns[(size_t) (4 * r + firstRun)];
+        const auto& nextCoefficients = filterRuns[(size_t) (4 * r + firstRun + 1)];
+
+        std::copy (left + start, left + start + n, wetLeft);
+        std::copy (right + start, right + start + n, wetRight);
+        StateVariableFilter::processStereoCascade (module.stages[0], module.stages[1], wetLeft, wetRight, coefficients,
+                                                   nextCoefficients, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = module.mix.getNextValue();
+            left[start + i] = s * wetLeft[i] + (1.0f - s) * left[start + i];
+            right[start + i] = s * wetRight[i] + (1.0f - s) * right[start + i];
+        }
+    }
 }
 
 void TovikInput::applyMix (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -306,8 +306,6 @@ void StateVariableFilter::cascade (StateVariableFilter& first, StateVariableFilt
 {
     RunCoefficients c[2];
     CascadeState state (first, second);
-    auto& z1 = state.z1;
-    auto& z2 = state.z2;
     StateVariableFilter* filters[] = { &first, &second };
     const auto modeA = first.mode, modeB = second.mode;
 
@@ -317,18 +315,50 @@ void StateVariableFilter::cascade (StateVariableFilter& first, StateVariableFilt
         const float* cutoffRuns[] = { firstCutoffs + start, secondCutoffs + start };
         const float* resonanceRuns[] = { firstResonances + start, secondResonances + start };
         glideRuns<2> (filters, cutoffRuns, resonanceRuns, n, c);
-
-        // One loop for both stages: the second stage's recurrence overlaps the first's.
-        for (int i = 0; i < n; ++i)
-        {
-            const auto ka = c[0].at (i);
-            const auto kb = c[1].at (i);
-            const auto l = tickIn<firstMode> (modeA, left[start + i], z1[0], z2[0], ka);
-            const auto r = tickIn<firstMode> (modeA, right[start + i], z1[1], z2[1], ka);
-            left[start + i] = tickIn<secondMode> (modeB, l, z1[2], z2[2], kb);
-            right[start + i] = tickIn<secondMode> (modeB, r, z1[3], z2[3], kb);
-        }
+        cascadeRun<firstMode, secondMode> (state, modeA, modeB, left + start, right + start, c[0], c[1], n);
     }
+
+    state.storeTo (first, second);
+}
+
+template <int firstMode, int secondMode>
+void StateVariableFilter::cascadeRun (CascadeState& state, int modeA, int modeB, float* left, float* right,
+                                      const RunCoefficients& ka, const RunCoefficients& kb, int numFrames) noexcept
+{
+    auto& z1 = state.z1;
+    auto& z2 = state.z2;
+
+    // One loop for both stages: the second stage's recurrence overlaps the first's.
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto a = ka.at (i);
+        const auto b = kb.at (i);
+        const auto l = tickIn<firstMode> (modeA, left[i], z1[0], z2[0], a);
+        const auto r = tickIn<firstMode> (modeA, right[i], z1[1], z2[1], a);
+        left[i] = tickIn<secondMode> (modeB, l, z1[2], z2[2], b);
+        right[i] = tickIn<secondMode> (modeB, r, z1[3], z2[3], b);
+    }
+}
+
+void StateVariableFilter::glideFour (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                                     const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept
+{
+    glideRuns<4> (filters, cutoffTargets, resonanceTargets, numFrames, c);
+}
+
+void StateVariableFilter::processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left,
+                                                float* right, const RunCoefficients& firstRun,
+                                                const RunCoefficients& secondRun, int numFrames) noexcept
+{
+    CascadeState state (first, second);
+    const auto modeA = first.mode, modeB = second.mode;
+
+    if (modeA == 2 && modeB == 2)
+        cascadeRun<2, 2> (state, modeA, modeB, left, right, firstRun, secondRun, numFrames);
+    else if (modeA == 0 && modeB == 0)
+        cascadeRun<0, 0> (state, modeA, modeB, left, right, firstRun, secondRun, numFrames);
+    else
+        cascadeRun<-1, -1> (state, modeA, modeB, left, right, firstRun, secondRun, numFrames);
 
     state.storeTo (first, second);
 }

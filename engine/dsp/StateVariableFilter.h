@@ -74,13 +74,40 @@ public:
     float getCutoffCeiling() const noexcept { return cutoffCeiling; }
     bool isGliding() const noexcept { return cutoffSmoother.isSmoothing(); }
 
-private:
-    void restartGlides (bool snapCutoff);
-
     struct Coefficients
     {
         float g, R, gainCoefficient, feedback, inverseDenominator;
     };
+
+    static constexpr int runLength = 64;
+
+    // Each frame's coefficients over a run of at most runLength frames.
+    struct RunCoefficients
+    {
+        float g[runLength], R[runLength], gainCoefficient[runLength], feedback[runLength], inverseDenominator[runLength];
+
+        Coefficients at (int i) const noexcept
+        {
+            const auto k = (size_t) i;
+            return { g[k], R[k], gainCoefficient[k], feedback[k], inverseDenominator[k] };
+        }
+    };
+
+    // The glides of four filters over a run of numFrames (at most runLength) frames, as
+    // processStereo would advance them with these targets, each filter's coefficients
+    // going to c[f]. The glides do not depend on the audio, so a caller can advance every
+    // filter it has in one pass, their recurrences overlapping, before any of them runs.
+    static void glideFour (StateVariableFilter* const* filters, const float* const* cutoffTargets,
+                           const float* const* resonanceTargets, int numFrames, RunCoefficients* c) noexcept;
+
+    // The audio half of processStereoCascade over a run whose glides glideFour has
+    // advanced: first's coefficients in firstRun, second's in secondRun.
+    static void processStereoCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,
+                                      const RunCoefficients& firstRun, const RunCoefficients& secondRun,
+                                      int numFrames) noexcept;
+
+private:
+    void restartGlides (bool snapCutoff);
 
     static Coefficients coefficientsFor (float cutoffHz, float resonance, float gainValue, float rate) noexcept
     {
@@ -120,19 +147,6 @@ private:
         return tickIn<-1> (mode, x, z1, z2, c);
     }
 
-    static constexpr int runLength = 64;
-
-    struct RunCoefficients
-    {
-        float g[runLength], R[runLength], gainCoefficient[runLength], feedback[runLength], inverseDenominator[runLength];
-
-        Coefficients at (int i) const noexcept
-        {
-            const auto k = (size_t) i;
-            return { g[k], R[k], gainCoefficient[k], feedback[k], inverseDenominator[k] };
-        }
-    };
-
     // Advances the glides of each filter over numFrames (at most runLength) frames with its
     // targets and gives each frame's coefficients. Several filters' glides go frame by frame
     // side by side, so that their recurrences overlap.
@@ -150,6 +164,10 @@ private:
                          const float* firstCutoffs, const float* firstResonances, const float* secondCutoffs,
                          const float* secondResonances, int numFrames) noexcept;
     struct CascadeState;
+
+    template <int firstMode, int secondMode>
+    static void cascadeRun (CascadeState& state, int modeA, int modeB, float* left, float* right,
+                            const RunCoefficients& ka, const RunCoefficients& kb, int numFrames) noexcept;
 
     template <int firstMode, int secondMode>
     static void steadyCascade (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -258,6 +259,10 @@ TEST (StateVariableFilter, CascadeMatchesTwoStereoRuns)
     {
         auto first = makeFilter (c.firstMode, 200.0f, 0.9f, 0.3f), second = makeFilter (c.secondMode, 500.0f, 0.84f, 0.3f);
         auto firstAlone = first, secondAlone = second;
+        // A third way: the glides of this pair and of another (the engine's other filter module)
+        // advanced together run by run, then the audio of this pair through their coefficients.
+        auto firstAhead = first, secondAhead = second;
+        auto otherFirst = makeFilter (2, 90.0f, 0.5f, 0.3f), otherSecond = makeFilter (0, 9000.0f, 0.2f, 0.3f);
         std::vector<float> left (frames), right (frames), cutoffs1 (frames), cutoffs2 (frames), res1 (frames), res2 (frames);
 
         for (size_t i = 0; i < (size_t) frames; ++i)
@@ -271,18 +276,38 @@ TEST (StateVariableFilter, CascadeMatchesTwoStereoRuns)
         }
 
         auto expectedLeft = left, expectedRight = right;
+        auto aheadLeft = left, aheadRight = right;
         firstAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs1.data(), res1.data(), frames);
         secondAlone.processStereo (expectedLeft.data(), expectedRight.data(), cutoffs2.data(), res2.data(), frames);
         StateVariableFilter::processStereoCascade (first, second, left.data(), right.data(), cutoffs1.data(), res1.data(),
                                                    cutoffs2.data(), res2.data(), frames);
 
+        constexpr int run = StateVariableFilter::runLength;
+        StateVariableFilter* four[] = { &otherFirst, &firstAhead, &otherSecond, &secondAhead };
+        StateVariableFilter::RunCoefficients coefficients[4];
+
+        for (int start = 0; start < frames; start += run) // 700 frames end on a short run
+        {
+            const auto at = (size_t) start;
+            const float* cutoffRuns[] = { cutoffs2.data() + at, cutoffs1.data() + at, cutoffs1.data() + at, cutoffs2.data() + at };
+            const float* resonanceRuns[] = { res2.data() + at, res1.data() + at, res1.data() + at, res2.data() + at };
+            const auto n = std::min (run, frames - start);
+            StateVariableFilter::glideFour (four, cutoffRuns, resonanceRuns, n, coefficients);
+            StateVariableFilter::processStereoCascade (firstAhead, secondAhead, aheadLeft.data() + at, aheadRight.data() + at,
+                                                       coefficients[1], coefficients[3], n);
+        }
+
         for (size_t i = 0; i < (size_t) frames; ++i)
         {
             ASSERT_EQ (left[i], expectedLeft[i]) << c.name << ", frame " << i;
             ASSERT_EQ (right[i], expectedRight[i]) << c.name << ", frame " << i;
+            ASSERT_EQ (aheadLeft[i], expectedLeft[i]) << c.name << ", glides ahead, frame " << i;
+            ASSERT_EQ (aheadRight[i], expectedRight[i]) << c.name << ", glides ahead, frame " << i;
         }
 
-        EXPECT_EQ (second.processSample (0.2f, 1), secondAlone.processSample (0.2f, 1)) << c.name;
+        const auto expectedNext = secondAlone.processSample (0.2f, 1);
+        EXPECT_EQ (second.processSample (0.2f, 1), expectedNext) << c.name;
+        EXPECT_EQ (secondAhead.processSample (0.2f, 1), expectedNext) << c.name;
     }
 }
 
