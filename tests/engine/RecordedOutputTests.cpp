@@ -9,9 +9,9 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int length = 9600;  // 0.2 s
+constexpr int signalLength = 9600;  // 0.2 s
 constexpr int stride = 6;     // every sixth frame is recorded
-constexpr int recordedFrames = length / stride;
+constexpr int recordedFrames = signalLength / stride;
 
 struct Setting
 {
@@ -67,10 +67,10 @@ const Setting settings[] {
 // Tones, a sweep and clicks, different on the two channels.
 juce::AudioBuffer<float> programme()
 {
-    juce::AudioBuffer<float> buffer (2, length);
+    juce::AudioBuffer<float> buffer (2, signalLength);
     double phase = 0.0;
 
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < signalLength; ++i)
     {
         const auto t = (double) i / rate;
         phase += juce::MathConstants<double>::twoPi * (60.0 + 4000.0 * t) / rate;
