@@ -38,6 +38,14 @@ protected:
         listener.sliderParameter = [parameter] { return parameter; };
     }
 
+    // The mouse-routing cases start from a Mix knob at 0.3, in either hand's mode.
+    void placeMixAtThreeTenths (OndrelKnob& k, bool leftHanded)
+    {
+        place (k, processor->mixParam);
+        k.setSwapMouseButtons (leftHanded);
+        k.setKnobValue (0.3, juce::dontSendNotification);
+    }
+
     int shownFrame()
     {
         const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f);
@@ -158,9 +166,7 @@ TEST_F (KnobTest, PressRoutesByButtonsAndKeysWithLeftHandedSwap)
     for (const auto& c : cases)
     {
         OndrelKnob k;
-        place (k, processor->mixParam);
-        k.setSwapMouseButtons (c.leftHanded);
-        k.setKnobValue (0.3, juce::dontSendNotification);
+        placeMixAtThreeTenths (k, c.leftHanded);
 
         Mouse mouse (k);
         mouse.press ({ 20.0f, 20.0f }, c.mods);
@@ -199,9 +205,7 @@ TEST_F (KnobTest, DragAfterAPressTheSliderNeverSawDoesNotMoveTheKnob)
     for (const auto& c : cases)
     {
         OndrelKnob k;
-        place (k, processor->mixParam);
-        k.setSwapMouseButtons (c.leftHanded);
-        k.setKnobValue (0.3, juce::dontSendNotification);
+        placeMixAtThreeTenths (k, c.leftHanded);
 
         Mouse mouse (k);
         mouse.press ({ 20.0f, 30.0f }, c.leftHanded ? right : left);
