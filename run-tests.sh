@@ -21,14 +21,15 @@ if [ -z "${DISPLAY:-}" ] || [ "${CI:-}" = "true" ]; then
     done
 fi
 
-# The state, preset, settings, fuzz, news client and in-process CLAP tests once more under AddressSanitizer and
+# The state, preset, settings, fuzz, news client and in-process CLAP tests, and the engine at
+# extreme sample rates and tempos, once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Any finding stops the test process with a non-zero
 # exit (UB does not recover, leaks count), which fails this script.
 cmake -S . -B build-asan -G Ninja -DTOVIK_SANITIZE=ON -DTOVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --target tovik-tests -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     build-asan/tests/tovik-tests \
-    --gtest_filter='StateFuzzTest.*:StateTest.*:PresetTest.*:InterfaceSettingsTest.*:GlobalSettingsTest.*:GuardedXmlReader.*:TextCodec.*:NewsVersions.*:NewsClientTest.*:ClapPlugin.*'
+    --gtest_filter='HostExtremes.*:TripSync.*:LfoPhase.*:StateFuzzTest.*:StateTest.*:PresetTest.*:InterfaceSettingsTest.*:GlobalSettingsTest.*:GuardedXmlReader.*:TextCodec.*:NewsVersions.*:NewsClientTest.*:ClapPlugin.*'
 
 # The editor tests once more under ThreadSanitizer: the window's timers, the
 # re-tint worker, the save dialog's folder scanner, the news client and an audio

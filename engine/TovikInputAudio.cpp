@@ -459,7 +459,8 @@ void TovikInput::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     {
         if (const auto position = host->getPosition())
         {
-            if (const auto bpm = position->getBpm())
+            // A tempo that is not finite counts as none: the last tempo stays, as without a play head.
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
                 positionInfo.bpm = *bpm;
 
             if (const auto signature = position->getTimeSignature())

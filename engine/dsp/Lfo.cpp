@@ -107,9 +107,7 @@ float Lfo::getNextSample() noexcept
         value = shapeValue (shape, phase, pulseWidth);
     }
 
-    phase += increment;
-    while (phase >= twoPi)
-        phase -= twoPi;
+    phase = advancePhase (phase, increment);
 
     return value;
 }
@@ -144,9 +142,7 @@ void Lfo::fillScaled (float* destination, int numSamples) noexcept
             held = drawHeld (held);
         }
 
-        position += step;
-        while (position >= twoPi)
-            position -= twoPi;
+        position = advancePhase (position, step);
 
         destination[i] = d * held;
     }

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 // Ten-shape LFO (0 sine ... 9 sample-and-hold, the order of the Trip Wave choices).
 // Drives the filter drift and the Trip box preview.
 class Lfo
@@ -37,6 +39,25 @@ public:
     static bool isSquareHigh (double phase, float pulseWidth) noexcept
     {
         return phase < (double) pulseWidth * juce::MathConstants<double>::twoPi;
+    }
+
+    // One step of a phase kept in 0 <= phase < 2 pi, in constant time whatever the step: a
+    // step of a whole cycle or more (a rate near or above the sample rate) wraps in one go,
+    // and one that overflows starts the cycle again.
+    static double advancePhase (double phase, double increment) noexcept
+    {
+        constexpr auto twoPi = juce::MathConstants<double>::twoPi;
+        phase += increment;
+
+        if (phase >= twoPi)
+        {
+            phase -= twoPi;
+
+            if (phase >= twoPi)
+                phase = std::isfinite (phase) ? std::fmod (phase, twoPi) : 0.0;
+        }
+
+        return phase;
     }
 
 private:

@@ -105,9 +105,7 @@ float TripLfo::getNextSample() noexcept
         value = Lfo::shapeValue (shape, phase, pulseWidth);
     }
 
-    phase += increment;
-    while (phase >= twoPi)
-        phase -= twoPi;
+    phase = Lfo::advancePhase (phase, increment);
 
     const double depth = depthSmoother.getNextValue();
     y = a0 * (depth * (double) value) + b * y;

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 // Random two-step wavetable oscillator: every half cycle a new random level,
 // softened by a 100 Hz one-pole. The table is redrawn in place at every wrap.
 // Output is unipolar, 0 ... outputGain.
@@ -20,6 +22,11 @@ public:
         if (position >= (float) tableSize)
         {
             position -= (float) tableSize;
+
+            // Far below the audio range one step can pass the whole table: wrap it in one go.
+            if (position >= (float) tableSize)
+                position = std::isfinite (position) ? std::fmod (position, (float) tableSize) : 0.0f;
+
             drawTable();
         }
 

@@ -1,6 +1,7 @@
 #include "ProcessorFixture.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -136,6 +137,33 @@ TEST (TripSync, RateFollowsHostTempoAndMetre)
         p.tripSpeedParam->setValue (0.27f); // "1 BAR"
         ASSERT_EQ (p.tripSpeedParam->getCurrentValueAsText(), "1 BAR");
 
+        EXPECT_NEAR (measuredTripRate (p, f.sampleRate), c.rate, 1.0e-3) << c.name;
+    }
+}
+
+TEST (TripSync, ATempoThatIsNotFiniteCountsAsNone)
+{
+    // As when a host gives no tempo, the last one stays: here 90 bpm, with "1 BAR" in 4/4.
+    struct Case { const char* name; double bpm; double rate; };
+    const Case cases[] { { "+inf", std::numeric_limits<double>::infinity(), 0.375 },
+                         { "-inf", -std::numeric_limits<double>::infinity(), 0.375 },
+                         { "NaN", std::numeric_limits<double>::quiet_NaN(), 0.375 },
+                         { "0 is 120", 0.0, 0.5 },
+                         { "120", 120.0, 0.5 } };
+
+    for (const auto& c : cases)
+    {
+        ProcessorFixture f;
+        auto& p = *f.processor;
+        TestPlayHead playHead;
+        playHead.bpm = 90.0;
+        p.setPlayHead (&playHead);
+        p.tripSyncParam->setValue (1.0f);
+        p.tripEnableParam->setValue (1.0f);
+        p.tripSpeedParam->setValue (0.27f); // "1 BAR"
+        ASSERT_NEAR (measuredTripRate (p, f.sampleRate), 0.375, 1.0e-3);
+
+        playHead.bpm = c.bpm;
         EXPECT_NEAR (measuredTripRate (p, f.sampleRate), c.rate, 1.0e-3) << c.name;
     }
 }

@@ -64,6 +64,35 @@ float loudestOfSilence (ProcessorFixture& f, int length)
     silence.clear();
     return f.run (silence).getMagnitude (0, length);
 }
+
+// Every part that keeps a running phase or table position: the busy modules with the
+// filter drift and the compressor on as well (the analog drift always runs in PRE).
+ProcessorFixture everythingMoving (double sampleRate, int oversample)
+{
+    ProcessorFixture f (sampleRate, 512);
+    busy (*f.processor, oversample);
+    f.processor->filterDriftParam->setValue (1.0f);
+    f.processor->compressorEnableParam->setValue (1.0f);
+    f.processor->tripHPFreqParam->setValue (0.6f);
+    return f;
+}
+
+// A tempo of anything a host may put in its process context.
+struct AnyTempoPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setTimeInSeconds (12.5);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double bpm = 120.0;
+    bool playing = false;
+};
 } // namespace
 
 TEST (NonFiniteInput, SpoilsNothingBeforeItAndNothingStaysPoisoned)
@@ -172,6 +201,43 @@ TEST (NonFiniteInput, LevelsThatOverflowInsideTheChainDoNotLeaveItBroken)
                          0.02f * clean.getRMSLevel (ch, 48000 - tenMs, tenMs))
                 << "oversample " << oversample << ", channel " << ch;
     }
+}
+
+TEST (HostExtremes, NoSampleRateCrashesOrBreaksTheOutput)
+{
+    // At 1 and 2 Hz the analog drift's table position once ran past its table.
+    for (const auto sampleRate : { 0.5, 1.0, 2.0, 5.0, 100.0, 8000.0, 44100.0, 192000.0, 7.9e6 })
+        for (const auto oversample : { 0, 4 })
+        {
+            auto f = everythingMoving (sampleRate, oversample);
+            // A tone at an eighth of the rate: inside the band at any rate.
+            const auto output = f.run (ProcessorFixture::sine (2, 16 * 512, sampleRate, sampleRate / 8.0, 0.5f));
+            EXPECT_EQ (firstNonFinite (output), -1) << sampleRate << " Hz, oversample " << oversample;
+        }
+}
+
+TEST (HostExtremes, NoTempoHangsTripSyncOrBreaksTheOutput)
+{
+    // +inf once kept the audio thread wrapping Trip's phase for ever; 1e12 bpm took 100 ms a block.
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    for (const auto bpm : { infinity, -infinity, std::numeric_limits<double>::quiet_NaN(), 0.0, -120.0, 1.0e12,
+                            1.0e300, std::numeric_limits<double>::max(), 120.0 })
+        for (const auto playing : { false, true })
+        {
+            auto f = everythingMoving (rate, 2);
+            auto& p = *f.processor;
+            AnyTempoPlayHead playHead;
+            playHead.bpm = bpm;
+            playHead.playing = playing;
+            p.setPlayHead (&playHead);
+            p.tripSyncParam->setValue (1.0f);
+            p.tripSpeedParam->setValue (1.0f); // "1/32", the fastest
+
+            const auto output = f.run (ProcessorFixture::sine (2, 8 * 512, rate, 440.0, 0.5f));
+            EXPECT_EQ (firstNonFinite (output), -1) << bpm << (playing ? " bpm, playing" : " bpm, stopped");
+            EXPECT_GE (p.tripLfo.getPhase(), 0.0) << bpm;
+            EXPECT_LT (p.tripLfo.getPhase(), juce::MathConstants<double>::twoPi) << bpm;
+        }
 }
 
 TEST (Restart, PrepareAndResetLeaveNothingOfTheOldAudio)

@@ -101,6 +101,15 @@ inline int vst3Latency (const char* oversample, const char* softClip, double rat
     return host.settleLatency();
 }
 
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+
 // The index of the first sample where two renders differ, or -1.
 inline int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -220,4 +221,61 @@ TEST (TripLfo, PrepareKeepsTheOutputMemory)
     ASSERT_NEAR (settled, 1.0f, 1.0e-3f);
     trip.prepare (48000.0);
     EXPECT_GT (trip.getNextSample(), 0.9f);
+}
+
+// Steps of a whole cycle or more come from rates near or above the sample rate: a host
+// that runs at a few hertz, or a tempo far beyond any song's. Each one wraps at once.
+TEST (LfoPhase, AnyStepWrapsIntoOneCycle)
+{
+    const double steps[] { 0.5, 2 * pi - 1.0e-9, 2 * pi, 2.5 * 2 * pi, 1.0e6, 1.0e15, 1.0e300,
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity() };
+
+    for (const auto step : steps)
+    {
+        auto phase = 6.0;
+        for (int i = 0; i < 1000; ++i)
+        {
+            phase = Lfo::advancePhase (phase, step);
+            ASSERT_GE (phase, 0.0) << step;
+            ASSERT_LT (phase, 2 * pi) << step;
+        }
+    }
+
+    // Below a cycle per step nothing differs from a plain subtraction.
+    EXPECT_EQ (Lfo::advancePhase (6.0, 0.5), 6.5 - 2 * pi);
+    EXPECT_EQ (Lfo::advancePhase (1.0, 0.5), 1.5);
+}
+
+TEST (LfoPhase, OscillatorsFarAboveTheSampleRateStayInRange)
+{
+    const double rates[] { 100.0, 47999.0, 1.0e9, 1.0e30, std::numeric_limits<double>::infinity() };
+
+    for (const auto rate : rates)
+        for (int shape : { 0, 4, 9 })
+        {
+            Lfo lfo;
+            lfo.setShape (shape);
+            lfo.prepare (1.0); // a host's 1 Hz
+            lfo.setRate (rate);
+
+            TripLfo trip;
+            trip.setShape (shape);
+            trip.prepare (1.0);
+            trip.setRate (rate);
+
+            std::vector<float> filled (3000);
+            lfo.fillScaled (filled.data(), (int) filled.size());
+
+            for (int i = 0; i < 3000; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (lfo.getNextSample())) << rate << " shape " << shape;
+                ASSERT_TRUE (std::isfinite (trip.getNextSample())) << rate << " shape " << shape;
+                ASSERT_TRUE (std::isfinite (filled[(size_t) i])) << rate << " shape " << shape;
+            }
+
+            EXPECT_GE (lfo.getPhase(), 0.0);
+            EXPECT_LT (lfo.getPhase(), 2 * pi);
+            EXPECT_GE (trip.getPhase(), 0.0);
+            EXPECT_LT (trip.getPhase(), 2 * pi);
+        }
 }

@@ -14,8 +14,8 @@ constexpr double filterRate = 48000.0;
 // The trapezoidal filter is the bilinear image of the analogue prototype with a prewarped cutoff.
 double prewarpedDb (bool highPass, double cutoff, double frequency, double damping)
 {
-    const double pi = 3.14159265358979323846;
-    const double omega = std::tan (pi * frequency / filterRate) / std::tan (pi * cutoff / filterRate);
+    constexpr auto halfTurn = juce::MathConstants<double>::pi;
+    const double omega = std::tan (halfTurn * frequency / filterRate) / std::tan (halfTurn * cutoff / filterRate);
     const double magnitude = std::hypot (1.0 - omega * omega, 2.0 * damping * omega);
     return 20.0 * std::log10 ((highPass ? omega * omega : 1.0) / magnitude);
 }
