@@ -36,13 +36,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 # thread run against each other there. Any report fails this script. The OpenGL
 # tests stay out: Mesa's own threads are not instrumented. So do the window
 # suites whose work is all on the message thread (timers included): listeners,
-# panel geometry, parts, menus without a re-tint, clicks, randomizer, routing
-# strip, Trip box and About overlay.
+# panel geometry, parts, menus without a re-tint, clicks, randomizer (but for its
+# read of a lock list that a host loads on its own thread), routing strip, Trip box
+# and About overlay.
 cmake -S . -B build-tsan -G Ninja -DTOVIK_TSAN=ON -DTOVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan --target tovik-gui-tests -j "$(nproc)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/tovik-gui-tests \
-    --gtest_filter='EditorScaling.*:PluginWindow.*:PluginWindowRefresh.*:PluginWindowPanel.*ReTint*:OptionsMenu.TintReTints*:LinkMenu.*ReTint:PresetActions.*:NotificationPanelInWindow.*:SharedData*:-PluginWindow.OpenGLDrawsTheWindowOnARealDisplay'
+    --gtest_filter='EditorScaling.*:PluginWindow.*:PluginWindowRefresh.*:PluginWindowPanel.*ReTint*:OptionsMenu.TintReTints*:LinkMenu.*ReTint:PresetActions.*:NotificationPanelInWindow.*:SharedData*:Randomizer.ReadsTheLockListThatAHostLoadsOnItsOwnThread:-PluginWindow.OpenGLDrawsTheWindowOnARealDisplay'
 
 # All tests; ctest's summary closes the output.
 (cd build && ctest --output-on-failure -j "$(nproc)")

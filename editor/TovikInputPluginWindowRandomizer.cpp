@@ -22,8 +22,9 @@ void setThroughHost (juce::AudioProcessorParameter& parameter, float normalisedV
 void TovikInputPluginWindow::randomize()
 {
     auto& p = *processor;
-    const auto unlocked = [&p] (const juce::AudioProcessorParameter* parameter)
-    { return ! p.lockedParameters.contains (parameter->getName (50)); };
+    const auto locked = p.copyLockedParameters();
+    const auto unlocked = [&locked] (const juce::AudioProcessorParameter* parameter)
+    { return ! locked.contains (parameter->getName (50)); };
 
     // Continuous knobs, in the panel's knob order: a position in whole hundredths.
     for (auto* parameter : { p.volumeParam, p.compressorEnvelopeParam, p.highPassMultiplierParam,

@@ -73,11 +73,7 @@ std::pair<double, double> TovikInputPluginWindow::vuDisplayValues (float level)
 
 void TovikInputPluginWindow::applyParameterLocks()
 {
-    juce::StringArray locked;
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        locked = processor->lockedParameters;
-    }
+    const auto locked = processor->copyLockedParameters();
 
     const auto isListed = [&locked] (const juce::AudioProcessorParameter* parameter)
     {

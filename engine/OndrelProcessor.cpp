@@ -67,6 +67,12 @@ const juce::String OndrelProcessor::getProgramName (int)
     return name.isEmpty() ? juce::String ("Init") : name;
 }
 
+juce::StringArray OndrelProcessor::copyLockedParameters() const
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    return lockedParameters;
+}
+
 bool OndrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.inputBuses.isEmpty() ? 0 : layouts.getMainInputChannels();

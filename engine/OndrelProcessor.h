@@ -53,6 +53,10 @@ public:
     juce::StringArray lockedParameters;
     juce::String parameterLockText;
 
+    // The lock list as it stands: a host may load a state, which replaces the list, on a
+    // thread of its own, so readers elsewhere take one copy under the callback lock.
+    juce::StringArray copyLockedParameters() const;
+
     double sampleRate = 44100.0;
     int blockSize = 256;
     juce::AudioBuffer<float> stereoBuffer;

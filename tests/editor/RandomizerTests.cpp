@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace
@@ -301,5 +303,52 @@ TEST_F (Randomizer, SteppedKnobsAloneStillReachTheHostAndTheEngine)
             EXPECT_TRUE (std::any_of (std::begin (steppedNames), std::end (steppedNames), [&] (const char* s) { return name == s; }))
                 << name;
         }
+    }
+}
+
+TEST_F (Randomizer, ReadsTheLockListThatAHostLoadsOnItsOwnThread)
+{
+    // A host may load state off the message thread; each load replaces the processor's lock
+    // list while the user may be pressing the randomizer. (Under ThreadSanitizer an unguarded
+    // read of the list is reported here.)
+    processor->removeListener (&host);
+
+    const auto stateLocking = [this] (const juce::StringArray& names)
+    {
+        {
+            const juce::ScopedLock lock (processor->getCallbackLock());
+            processor->lockedParameters = names;
+            processor->parameterLockText = names.joinIntoString ("|");
+        }
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        return state;
+    };
+    const auto lockingMix = stateLocking ({ "Mix" });
+    const auto lockingMore = stateLocking ({ "Mix", "Gain", "Output", "Volume", "Trip Speed", "Compressor Amount" });
+
+    std::atomic<bool> done { false };
+    std::thread hostThread ([&]
+    {
+        while (! done.load())
+            for (const auto* state : { &lockingMix, &lockingMore })
+                processor->setStateInformation (state->getData(), (int) state->getSize());
+    });
+
+    for (int i = 0; i < 300; ++i)
+        window().randomize();
+
+    done = true;
+    hostThread.join();
+
+    // The list the host left behind is the one honoured.
+    processor->setStateInformation (lockingMore.getData(), (int) lockingMore.getSize());
+    const auto lockedBefore = values();
+    for (int seed = 1; seed <= 5; ++seed)
+    {
+        window().random.setSeed (seed);
+        window().randomize();
+        for (const auto* name : { "Mix", "Gain", "Output", "Volume", "Trip Speed", "Compressor Amount" })
+            EXPECT_EQ (parameter (name).getValue(), lockedBefore[(size_t) parameter (name).getParameterIndex()]) << name;
     }
 }
