@@ -206,7 +206,7 @@ TEST (NonFiniteInput, LevelsThatOverflowInsideTheChainDoNotLeaveItBroken)
 TEST (HostExtremes, NoSampleRateCrashesOrBreaksTheOutput)
 {
     // At 1 and 2 Hz the analog drift's table position once ran past its table.
-    for (const auto sampleRate : { 0.5, 1.0, 2.0, 5.0, 100.0, 8000.0, 44100.0, 192000.0, 7.9e6 })
+    for (const auto sampleRate : { 1.0e-300, 1.0e-9, 0.5, 1.0, 2.0, 5.0, 100.0, 8000.0, 44100.0, 192000.0, 7.9e6, 1.0e9, 1.0e300, std::numeric_limits<double>::infinity() })
         for (const auto oversample : { 0, 4 })
         {
             auto f = everythingMoving (sampleRate, oversample);
