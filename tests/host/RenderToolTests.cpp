@@ -47,6 +47,77 @@ int printedLatency (const juce::String& printed)
 {
     return printed.fromLastOccurrenceOf ("latency: ", false, false).getIntValue();
 }
+
+struct Module { const char* format; const char* path; };
+const Module modules[] { { "vst3", TOVIK_VST3_BUNDLE }, { "clap", TOVIK_CLAP_MODULE } };
+
+// Hostile input files, byte by byte. The framework reads what their headers declare.
+void writeFormatChunk (juce::MemoryOutputStream& out, int channels, int bitsPerSample)
+{
+    const auto bytesPerFrame = channels * bitsPerSample / 8;
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1); // PCM
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt (48000 * bytesPerFrame);
+    out.writeShort ((short) bytesPerFrame);
+    out.writeShort ((short) bitsPerSample);
+}
+
+juce::MemoryBlock wavFile (int channels, juce::uint32 declaredDataBytes, int dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVE", 4);
+    writeFormatChunk (out, channels, 16);
+    out.write ("data", 4);
+    out.writeInt ((int) declaredDataBytes);
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    return out.getMemoryBlock();
+}
+
+// RF64 keeps its sizes in a 64-bit ds64 chunk, which the framework reads as signed.
+juce::MemoryBlock rf64File (int channels, int bitsPerSample, juce::int64 declaredDataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVE", 4);
+    out.write ("ds64", 4);
+    out.writeInt (28);
+    out.writeInt64 (4 + 36 + 24 + 8); // what follows the RF64 header
+    out.writeInt64 (declaredDataBytes);
+    out.writeInt64 (0);
+    out.writeInt (0);
+    writeFormatChunk (out, channels, bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt (-1);
+    return out.getMemoryBlock();
+}
+
+// A stereo 16-bit AIFF holding ten frames, whatever its frame count says.
+juce::MemoryBlock aiffFile (juce::uint32 declaredFrames)
+{
+    const unsigned char rate48000[] { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 }; // 80-bit extended
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 56);
+    out.write ("AIFF", 4);
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian ((int) declaredFrames);
+    out.writeShortBigEndian (16);
+    out.write (rate48000, sizeof (rate48000));
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + 40);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0, 40);
+    return out.getMemoryBlock();
+}
 } // namespace
 
 TEST (RenderTool, DefaultSignalPassesUnchangedAtDefaults)
@@ -215,4 +286,38 @@ TEST (RenderTool, InfoListsTheParameters)
     EXPECT_TRUE (printed.contains ("layouts: 1->1 1->2 2->2\n")) << printed;
     EXPECT_TRUE (printed.contains ("parameters: 27"));
     EXPECT_TRUE (printed.contains ("25\tBypass\tBypass\ton\t2"));
+}
+
+TEST (RenderTool, RefusesInputFilesThatDeclareWhatTheyDoNotHold)
+{
+    struct Case { const char* name; const char* extension; juce::MemoryBlock bytes; const char* message; };
+    const Case cases[] {
+        { "AIFF declaring 0x80000000 frames", ".aiff", aiffFile (0x80000000u), "declares -2147483648 frames" },
+        { "AIFF declaring 0xffffffff frames", ".aiff", aiffFile (0xffffffffu), "declares -1 frames" },
+        { "RF64 with a negative data size", ".wav", rf64File (2, 16, -(juce::int64 (1) << 33)), "declares -2147483648 frames" },
+        { "RF64 with a data size of -1", ".wav", rf64File (1, 8, -1), "declares -1 frames" },
+        { "44-byte WAV declaring 2^27 frames", ".wav", wavFile (1, 1u << 28, 0), "declares 134217728 frames (268435456 bytes), more than the file's 44 bytes" },
+        { "eight-channel WAV", ".wav", wavFile (8, 8 * 2 * 480, 8 * 2 * 480), "has 8 channels; 1 or 2 are taken" },
+    };
+
+    const auto out = tempFile ("render", ".wav");
+
+    for (const auto& m : modules)
+    {
+        for (const auto& c : cases)
+        {
+            const auto which = juce::String (m.format) + ", " + c.name;
+            const auto input = tempFile ("hostile", c.extension);
+            ASSERT_TRUE (input.replaceWithData (c.bytes.getData(), c.bytes.getSize())) << which;
+
+            int exitCode = 0;
+            const auto printed = runHostTool ({ "render", m.path, input.getFullPathName(), out.getFullPathName() }, exitCode);
+            input.deleteFile();
+
+            EXPECT_EQ (exitCode, 1) << which << "\n" << printed;
+            EXPECT_TRUE (printed.contains (c.message)) << which << "\n" << printed;
+            EXPECT_FALSE (out.exists()) << which;
+            out.deleteFile();
+        }
+    }
 }

@@ -192,6 +192,27 @@ bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::S
     return true;
 }
 
+// Why an input file's header cannot be taken at its word, if it cannot: what it declares is
+// allocated and rendered. Empty when the file can be read.
+juce::String inputRefusal (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    if (reader.numChannels > 2)
+        return "it has " + juce::String (reader.numChannels) + " channels; 1 or 2 are taken";
+
+    if (reader.lengthInSamples <= 0)
+        return "its header declares " + juce::String (reader.lengthInSamples) + " frames: nothing to render";
+
+    // Uncompressed audio takes a known number of bytes per frame, so the file must hold them all.
+    const auto isPcm = reader.getFormatName() == juce::WavAudioFormat().getFormatName()
+                       || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+    const auto declaredBytes = reader.lengthInSamples * (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
+    if (isPcm && declaredBytes > fileBytes)
+        return "its header declares " + juce::String (reader.lengthInSamples) + " frames (" + juce::String (declaredBytes)
+               + " bytes), more than the file's " + juce::String (fileBytes) + " bytes hold";
+
+    return {};
+}
+
 // Everything a render needs that can be checked before the plug-in is loaded.
 struct RenderJob
 {
@@ -242,7 +263,8 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (files[0])));
+        const auto inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
         if (reader == nullptr)
         {
             std::cerr << "cannot read " << files[0] << "\n";
@@ -258,6 +280,12 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
         {
             std::cerr << files[0] << ": " << reader->sampleRate << " Hz, " << reader->lengthInSamples
                       << " samples; 8000 to 768000 Hz and at most " << longestInput << " samples are rendered\n";
+            return 1;
+        }
+
+        if (const auto refusal = inputRefusal (*reader, inputFile.getSize()); refusal.isNotEmpty())
+        {
+            std::cerr << files[0] << ": " << refusal << "\n";
             return 1;
         }
 
