@@ -142,11 +142,6 @@ struct Arguments
         }
         return result;
     }
-
-    double number (const juce::String& option, double fallback) const
-    {
-        return numbers.containsKey (option) ? numbers[option].getDoubleValue() : fallback;
-    }
 };
 
 // Reads a saved state for the bundle's format; false, after saying why, when it cannot be read
@@ -357,21 +352,51 @@ juce::Image settledPicture (juce::Component& editor)
     return picture;
 }
 
-// Opens the editor in a real window while audio runs, lets its timers work for a
-// while and writes what the screen shows of it.
-int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArray& args)
+// Everything a snapshot needs that can be checked before the plug-in is loaded.
+struct SnapshotJob
+{
+    std::optional<double> scale;
+    juce::StringArray sets;
+    juce::String stateFile;
+    juce::MemoryBlock state;
+    juce::File output;
+};
+
+// 0 when the job is ready, else the exit code after its message.
+int readSnapshotArguments (const juce::File& bundle, const juce::StringArray& args, SnapshotJob& job)
 {
     const auto a = Arguments::parse (args, { "--scale" });
-    const auto scale = a.number ("--scale", 0.0);
-
-    if (! a.valid || a.files.size() != 1 || (scale != 0.0 && (scale < 0.5 || scale > 2.0)))
+    if (! a.valid || a.files.size() != 1)
         return usage();
 
-    juce::MemoryBlock state;
-    if (a.stateFile.isNotEmpty() && ! readState (bundle, a.stateFile, state))
+    // The plug-in keeps the size for every later instance: only a number in range may reach it.
+    if (a.numbers.containsKey ("--scale"))
+    {
+        const auto text = a.numbers["--scale"];
+        const auto value = text.getDoubleValue();
+        if (! isNumber (text, true) || value < 0.5 || value > 2.0)
+        {
+            std::cerr << "--scale " << text << ": give a scale from 0.5 to 2\n";
+            return 1;
+        }
+        job.scale = value;
+    }
+
+    job.sets = a.sets;
+    job.stateFile = a.stateFile;
+    job.output = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+
+    if (job.stateFile.isNotEmpty() && ! readState (bundle, job.stateFile, job.state))
         return 1;
 
-    if (! host.setLayout (2, 2) || ! applySetup (host, state, a.sets))
+    return 0;
+}
+
+// Opens the editor in a real window while audio runs, lets its timers work for a
+// while and writes what the screen shows of it.
+int snapshot (PluginHost& host, const SnapshotJob& job)
+{
+    if (! host.setLayout (2, 2) || ! applySetup (host, job.state, job.sets))
         return 1;
 
     constexpr double rate = 48000.0;
@@ -387,9 +412,9 @@ int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArra
 
     // Resized only once its first picture is drawn, and drawn again before audio starts.
     settledPicture (*editor);
-    if (scale != 0.0)
+    if (const auto scale = job.scale)
     {
-        editor->setSize (juce::roundToInt (1000.0 * scale), juce::roundToInt (750.0 * scale));
+        editor->setSize (juce::roundToInt (1000.0 * *scale), juce::roundToInt (750.0 * *scale));
         settledPicture (*editor);
     }
 
@@ -416,7 +441,7 @@ int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArra
     const auto picture = settledPicture (*editor);
     host.closeEditor();
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+    const auto& outFile = job.output;
     outFile.deleteFile();
     juce::FileOutputStream out (outFile);
     juce::PNGImageFormat png;
@@ -451,11 +476,16 @@ int main (int argc, char* argv[])
     if (! ((command == "info" && args.size() == 2) || command == "render" || command == "snapshot"))
         return usage();
 
-    // A render's bad arguments are refused before the plug-in loads.
+    // Bad arguments are refused before the plug-in loads.
     RenderJob job;
     job.bundle = bundle;
     if (command == "render")
         if (const auto failed = readRenderArguments (options, job))
+            return failed;
+
+    SnapshotJob snapshotJob;
+    if (command == "snapshot")
+        if (const auto failed = readSnapshotArguments (bundle, options, snapshotJob))
             return failed;
 
     PluginHost host;
@@ -469,5 +499,5 @@ int main (int argc, char* argv[])
     if (command == "render")
         return render (host, job);
 
-    return command == "snapshot" ? snapshot (host, bundle, options) : info (host);
+    return command == "snapshot" ? snapshot (host, snapshotJob) : info (host);
 }
