@@ -321,3 +321,35 @@ TEST (RenderTool, RefusesInputFilesThatDeclareWhatTheyDoNotHold)
         }
     }
 }
+
+TEST (RenderTool, RefusesAStateFileThePlugInCannotTake)
+{
+    struct Case { const char* name; juce::MemoryBlock bytes; const char* message; };
+    const Case cases[] {
+        { "an empty file", {}, "the file is empty" },
+        { "a few bytes of text", juce::MemoryBlock ("just some bytes", 15), "refused" },
+        { "a thousand zero bytes", juce::MemoryBlock (1000, true), "refused" },
+    };
+
+    const auto stateFile = tempFile ("state", ".bin");
+    const auto out = tempFile ("render", ".wav");
+
+    for (const auto& m : modules)
+    {
+        for (const auto& c : cases)
+        {
+            const auto which = juce::String (m.format) + ", " + c.name;
+            // (replaceWithData deletes the file when given nothing.)
+            ASSERT_TRUE (c.bytes.isEmpty() ? stateFile.deleteFile() && stateFile.create().wasOk()
+                                           : stateFile.replaceWithData (c.bytes.getData(), c.bytes.getSize())) << which;
+            int exitCode = 0;
+            const auto printed = runHostTool ({ "render", m.path, out.getFullPathName(), "--state", stateFile.getFullPathName() }, exitCode);
+            EXPECT_EQ (exitCode, 1) << which << "\n" << printed;
+            EXPECT_TRUE (printed.contains (c.message)) << which << "\n" << printed;
+            EXPECT_FALSE (out.exists()) << which;
+            out.deleteFile();
+        }
+    }
+
+    stateFile.deleteFile();
+}

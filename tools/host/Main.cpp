@@ -154,6 +154,12 @@ bool readState (const juce::File& bundle, const juce::String& stateFile, juce::M
         return false;
     }
 
+    if (state.isEmpty())
+    {
+        std::cerr << "refused " << stateFile << ": the file is empty\n";
+        return false;
+    }
+
     if (! PluginHost::isReadableState (bundle, state))
     {
         std::cerr << "refused " << stateFile << ": not a VST3 plug-in state as a host saves it, "
@@ -165,11 +171,11 @@ bool readState (const juce::File& bundle, const juce::String& stateFile, juce::M
 }
 
 // Loads a saved state, then sets parameters from their display texts, as a session would.
-bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::StringArray& sets)
+bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::String& stateFile, const juce::StringArray& sets)
 {
     if (! state.isEmpty() && ! host.setState (state))
     {
-        std::cerr << "refused the state\n";
+        std::cerr << "refused " << stateFile << ": the plug-in does not take it\n";
         return false;
     }
 
@@ -308,7 +314,7 @@ int render (PluginHost& host, const RenderJob& job)
         return 1;
     }
 
-    if (! applySetup (host, job.state, job.sets))
+    if (! applySetup (host, job.state, job.stateFile, job.sets))
         return 1;
 
     host.prepare (job.rate, job.block);
@@ -396,7 +402,7 @@ int readSnapshotArguments (const juce::File& bundle, const juce::StringArray& ar
 // while and writes what the screen shows of it.
 int snapshot (PluginHost& host, const SnapshotJob& job)
 {
-    if (! host.setLayout (2, 2) || ! applySetup (host, job.state, job.sets))
+    if (! host.setLayout (2, 2) || ! applySetup (host, job.state, job.stateFile, job.sets))
         return 1;
 
     constexpr double rate = 48000.0;

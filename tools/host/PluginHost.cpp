@@ -344,6 +344,9 @@ bool PluginHost::setState (const juce::MemoryBlock& state)
     if (! isReadableState (loadedBundle, state))
         return false;
 
+    if (auto* clap = dynamic_cast<ClapPluginInstance*> (instance.get()))
+        return clap->loadState (state.getData(), (int) state.getSize());
+
     instance->setStateInformation (state.getData(), (int) state.getSize());
     return true;
 }

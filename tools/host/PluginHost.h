@@ -76,7 +76,7 @@ public:
     juce::MemoryBlock getState();
     // The framework's VST3 hosting parses a state as XML itself before the plug-in sees it:
     // anything but a VST3 state in the host's binary form that the guarded reader accepts
-    // is refused first.
+    // is refused first. A CLAP plug-in says itself whether it took the state.
     bool setState (const juce::MemoryBlock& state);
     static bool isReadableState (const juce::File& bundle, const juce::MemoryBlock& state);
 
