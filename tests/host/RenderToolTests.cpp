@@ -1,4 +1,6 @@
 #include "HostTool.h"
+#include "ParameterText.h"
+#include "PluginHost.h"
 #include "TestSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -318,6 +320,117 @@ TEST (RenderTool, RefusesInputFilesThatDeclareWhatTheyDoNotHold)
             EXPECT_TRUE (printed.contains (c.message)) << which << "\n" << printed;
             EXPECT_FALSE (out.exists()) << which;
             out.deleteFile();
+        }
+    }
+}
+
+TEST (RenderTool, RefusesSetTextsThatNameNoValue)
+{
+    struct Case { const char* set; const char* message; };
+    const Case cases[] {
+        { "Gain", "--set Gain: give ID=TEXT" },
+        { "Gain=garbage", "--set Gain=garbage: \"garbage\" is none of 0, 1, 2, 3, 4, 5, 6" },
+        { "HighPassFrequency=150", "\"150\" is none of off, 18.75 Hz, 37.5 Hz, 75 Hz, 150 Hz, 300 Hz" },
+        { "Mix=garbage", "\"garbage\" names no value: give a number, optionally followed by %" },
+        { "NoSuchThing=1", "no parameter NoSuchThing" },
+    };
+
+    const auto out = tempFile ("render", ".wav");
+
+    for (const auto& m : modules)
+    {
+        for (const auto& c : cases)
+        {
+            const auto which = juce::String (m.format) + ", --set " + c.set;
+            int exitCode = 0;
+            const auto printed = runHostTool ({ "render", m.path, out.getFullPathName(), "--set", "Gain=3", "--set", c.set }, exitCode);
+            EXPECT_EQ (exitCode, 1) << which << "\n" << printed;
+            EXPECT_TRUE (printed.contains (c.message)) << which << "\n" << printed;
+            EXPECT_FALSE (out.exists()) << which;
+            out.deleteFile();
+        }
+    }
+
+    // The README's example, as a user types it.
+    for (const auto& m : modules)
+    {
+        int exitCode = 0;
+        const auto printed = runHostTool ({ "render", m.path, out.getFullPathName(), "--set", "Gain=3", "--set", "CompressorAmount=2",
+                                            "--set", "Oversample=4X", "--set", "Mix=70", "--set", "CompressorEnable=On" }, exitCode);
+        EXPECT_EQ (exitCode, 0) << m.format << "\n" << printed;
+        EXPECT_TRUE (out.existsAsFile()) << m.format;
+        out.deleteFile();
+    }
+}
+
+// What the host takes from a text, as the tool's --set uses it: a choice by one of its texts in any
+// case, a continuous value by a finite number with at most a unit the parameter shows, or by a word
+// it shows. A refused text leaves the value as it was.
+TEST (RenderTool, TakesAParameterTextOnlyWhenItNamesAValue)
+{
+    struct Case { const char* id; const char* text; const char* shownAfter; const char* refusal; };
+    const Case cases[] {
+        { "Gain", "3", "3", nullptr },
+        { "CompressorAmount", "2", "2", nullptr },
+        { "Oversample", "4x", "4X", nullptr },
+        { "CompressorEnable", "On", "on", nullptr },
+        { "LowPassFrequency", "1.2 kHz", "1.2 kHz", nullptr },
+        { "Mix", "70", "70%", nullptr },
+        { "Mix", " 70 % ", "70%", nullptr },
+        { "Volume", "-6 dB", "-6.0 dB", nullptr },
+        { "Volume", "-6dB", "-6.0 dB", nullptr },
+        { "TripLPFreq", "off", "off", nullptr },
+        { "Gain", "", nullptr, "\"\" is none of 0, 1, 2, 3, 4, 5, 6" },
+        { "Gain", "3.0", nullptr, "is none of" },
+        { "Oversample", "3X", nullptr, "\"3X\" is none of OFF, 2X, 4X, 8X, 16X" },
+        { "Mix", "nan", nullptr, "\"nan\" names no value: give a number, optionally followed by %" },
+        { "Mix", "inf", nullptr, "names no value" },
+        { "Mix", "1e2", nullptr, "names no value" },
+        { "Mix", ".", nullptr, "names no value" },
+        { "Mix", "70 dB", nullptr, "names no value" },
+        { "Volume", "-6 Hz", nullptr, "give a number, optionally followed by dB, or -inf" },
+        { "TripLPFreq", "loud", nullptr, "give a number, or off" },
+    };
+
+    for (const auto& m : modules)
+    {
+        PluginHost host;
+        juce::String error;
+        ASSERT_TRUE (host.load (juce::File (m.path), error)) << m.format << ": " << error;
+
+        for (const auto& c : cases)
+        {
+            const auto which = juce::String (m.format) + ", " + c.id + "=\"" + c.text + "\"";
+            auto* p = host.findParameter (c.id);
+            ASSERT_NE (p, nullptr) << which;
+            const auto before = p->getValue();
+
+            juce::String refusal;
+            const auto taken = host.setParameterText (c.id, c.text, refusal);
+            if (c.refusal == nullptr)
+            {
+                EXPECT_TRUE (taken) << which << ": " << refusal;
+                EXPECT_EQ (p->getText (p->getValue(), 1024), c.shownAfter) << which;
+            }
+            else
+            {
+                EXPECT_FALSE (taken) << which;
+                EXPECT_TRUE (refusal.contains (c.refusal)) << which << ": " << refusal;
+                EXPECT_EQ (p->getValue(), before) << which;
+            }
+        }
+
+        // Every text a parameter shows names a value, and a stepped one's names its own step.
+        for (auto* p : host.getParameters())
+        {
+            const auto id = p->getName (1024).removeCharacters (" ");
+            for (const auto& text : ParameterText::shownTexts (*p))
+            {
+                juce::String refusal;
+                EXPECT_TRUE (host.setParameterText (id, text, refusal)) << m.format << ", " << id << "=" << text << ": " << refusal;
+                if (p->isDiscrete())
+                    EXPECT_EQ (p->getText (p->getValue(), 1024), text) << m.format << ", " << id;
+            }
         }
     }
 }

@@ -183,11 +183,14 @@ bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::S
     {
         const auto id = s.upToFirstOccurrenceOf ("=", false, false);
         const auto text = s.fromFirstOccurrenceOf ("=", false, false);
-        if (! host.setParameterText (id, text))
-        {
-            std::cerr << "no parameter " << id << "\n";
-            return false;
-        }
+        juce::String refusal;
+        if (! s.containsChar ('='))
+            refusal = "give ID=TEXT";
+        else if (host.setParameterText (id, text, refusal))
+            continue;
+
+        std::cerr << "--set " << s << ": " << refusal << "\n";
+        return false;
     }
 
     return true;

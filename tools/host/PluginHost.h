@@ -48,7 +48,9 @@ public:
     juce::Array<ParameterInfo> describeParameters() const;
     juce::AudioProcessorParameter* findParameter (const juce::String& idOrName) const;
 
-    // Sets a parameter from its display text, as a host's text entry does.
+    // Sets a parameter from its display text, as a host's text entry does. False, saying why in
+    // refusal, when there is no such parameter or the text names none of its values.
+    bool setParameterText (const juce::String& idOrName, const juce::String& text, juce::String& refusal);
     bool setParameterText (const juce::String& idOrName, const juce::String& text);
 
     bool setLayout (int inputChannels, int outputChannels);
