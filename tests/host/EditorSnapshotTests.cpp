@@ -1,4 +1,5 @@
 #include "HostTool.h"
+#include "SavedWindowSize.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -138,7 +139,30 @@ TEST (EditorSnapshot, RefusesBadArguments)
     runHostTool ({ "snapshot", TOVIK_VST3_BUNDLE }, exitCode);
     EXPECT_EQ (exitCode, 2);
     runHostTool ({ "snapshot", TOVIK_VST3_BUNDLE, "out.png", "--scale", "3" }, exitCode);
-    EXPECT_EQ (exitCode, 2);
+    EXPECT_EQ (exitCode, 1);
     runHostTool ({ "snapshot", TOVIK_VST3_BUNDLE, "out.png", "--set", "NoSuchThing=1" }, exitCode);
     EXPECT_EQ (exitCode, 1);
+}
+
+TEST (EditorSnapshot, RefusesAScaleThatIsNotANumberInRangeBeforeAnythingIsSaved)
+{
+    // Settings as an earlier editor left them, for every later instance.
+    const auto png = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("snapshot", ".png");
+    productSettingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tovik_GLOBAL_SETTINGS WindowSize=\"0.75\"/>\r\n");
+    const auto settings = productSettingsFile().loadFileAsString();
+
+    for (const auto* module : { TOVIK_VST3_BUNDLE, TOVIK_CLAP_MODULE })
+    {
+        for (const auto* scale : { "nan", "inf", "-inf", "-1", "0", "0.49", "2.01", "1e0", "half" })
+        {
+            const auto which = juce::String (module) + " --scale \"" + scale + "\"";
+            int exitCode = 0;
+            const auto printed = runHostTool ({ "snapshot", module, png.getFullPathName(), "--scale", scale }, exitCode);
+            EXPECT_EQ (exitCode, 1) << which << "\n" << printed;
+            EXPECT_TRUE (printed.contains ("--scale " + juce::String (scale) + ": give a scale from 0.5 to 2")) << which << "\n" << printed;
+            EXPECT_FALSE (png.exists()) << which;
+            EXPECT_EQ (productSettingsFile().loadFileAsString(), settings) << which;
+            png.deleteFile();
+        }
+    }
 }

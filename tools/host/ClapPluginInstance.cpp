@@ -419,10 +419,14 @@ void ClapPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 
 void ClapPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data != nullptr && sizeInBytes > 0)
-        host.loadState (juce::MemoryBlock (data, (size_t) sizeInBytes));
+    loadState (data, sizeInBytes);
+}
 
+bool ClapPluginInstance::loadState (const void* data, int sizeInBytes)
+{
+    const auto loaded = data != nullptr && sizeInBytes > 0 && host.loadState (juce::MemoryBlock (data, (size_t) sizeInBytes));
     refreshParameterValues();
+    return loaded;
 }
 
 void ClapPluginInstance::handleAsyncUpdate()

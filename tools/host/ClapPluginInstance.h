@@ -45,6 +45,8 @@ public:
 
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // False when the plug-in does not take the state (or there is none); its own then stays.
+    bool loadState (const void* data, int sizeInBytes);
 
 private:
     class Parameter;

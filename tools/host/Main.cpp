@@ -142,11 +142,6 @@ struct Arguments
         }
         return result;
     }
-
-    double number (const juce::String& option, double fallback) const
-    {
-        return numbers.containsKey (option) ? numbers[option].getDoubleValue() : fallback;
-    }
 };
 
 // Reads a saved state for the bundle's format; false, after saying why, when it cannot be read
@@ -156,6 +151,12 @@ bool readState (const juce::File& bundle, const juce::String& stateFile, juce::M
     if (! juce::File::getCurrentWorkingDirectory().getChildFile (stateFile).loadFileAsData (state))
     {
         std::cerr << "cannot read " << stateFile << "\n";
+        return false;
+    }
+
+    if (state.isEmpty())
+    {
+        std::cerr << "refused " << stateFile << ": the file is empty\n";
         return false;
     }
 
@@ -170,11 +171,11 @@ bool readState (const juce::File& bundle, const juce::String& stateFile, juce::M
 }
 
 // Loads a saved state, then sets parameters from their display texts, as a session would.
-bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::StringArray& sets)
+bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::String& stateFile, const juce::StringArray& sets)
 {
     if (! state.isEmpty() && ! host.setState (state))
     {
-        std::cerr << "refused the state\n";
+        std::cerr << "refused " << stateFile << ": the plug-in does not take it\n";
         return false;
     }
 
@@ -182,14 +183,38 @@ bool applySetup (PluginHost& host, const juce::MemoryBlock& state, const juce::S
     {
         const auto id = s.upToFirstOccurrenceOf ("=", false, false);
         const auto text = s.fromFirstOccurrenceOf ("=", false, false);
-        if (! host.setParameterText (id, text))
-        {
-            std::cerr << "no parameter " << id << "\n";
-            return false;
-        }
+        juce::String refusal;
+        if (! s.containsChar ('='))
+            refusal = "give ID=TEXT";
+        else if (host.setParameterText (id, text, refusal))
+            continue;
+
+        std::cerr << "--set " << s << ": " << refusal << "\n";
+        return false;
     }
 
     return true;
+}
+
+// Why an input file's header cannot be taken at its word, if it cannot: what it declares is
+// allocated and rendered. Empty when the file can be read.
+juce::String inputRefusal (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    if (reader.numChannels > 2)
+        return "it has " + juce::String (reader.numChannels) + " channels; 1 or 2 are taken";
+
+    if (reader.lengthInSamples <= 0)
+        return "its header declares " + juce::String (reader.lengthInSamples) + " frames: nothing to render";
+
+    // Uncompressed audio takes a known number of bytes per frame, so the file must hold them all.
+    const auto isPcm = reader.getFormatName() == juce::WavAudioFormat().getFormatName()
+                       || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+    const auto declaredBytes = reader.lengthInSamples * (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
+    if (isPcm && declaredBytes > fileBytes)
+        return "its header declares " + juce::String (reader.lengthInSamples) + " frames (" + juce::String (declaredBytes)
+               + " bytes), more than the file's " + juce::String (fileBytes) + " bytes hold";
+
+    return {};
 }
 
 // Everything a render needs that can be checked before the plug-in is loaded.
@@ -242,7 +267,8 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (files[0])));
+        const auto inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
         if (reader == nullptr)
         {
             std::cerr << "cannot read " << files[0] << "\n";
@@ -258,6 +284,12 @@ int readRenderArguments (const juce::StringArray& args, RenderJob& job)
         {
             std::cerr << files[0] << ": " << reader->sampleRate << " Hz, " << reader->lengthInSamples
                       << " samples; 8000 to 768000 Hz and at most " << longestInput << " samples are rendered\n";
+            return 1;
+        }
+
+        if (const auto refusal = inputRefusal (*reader, inputFile.getSize()); refusal.isNotEmpty())
+        {
+            std::cerr << files[0] << ": " << refusal << "\n";
             return 1;
         }
 
@@ -285,7 +317,7 @@ int render (PluginHost& host, const RenderJob& job)
         return 1;
     }
 
-    if (! applySetup (host, job.state, job.sets))
+    if (! applySetup (host, job.state, job.stateFile, job.sets))
         return 1;
 
     host.prepare (job.rate, job.block);
@@ -329,21 +361,51 @@ juce::Image settledPicture (juce::Component& editor)
     return picture;
 }
 
-// Opens the editor in a real window while audio runs, lets its timers work for a
-// while and writes what the screen shows of it.
-int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArray& args)
+// Everything a snapshot needs that can be checked before the plug-in is loaded.
+struct SnapshotJob
+{
+    std::optional<double> scale;
+    juce::StringArray sets;
+    juce::String stateFile;
+    juce::MemoryBlock state;
+    juce::File output;
+};
+
+// 0 when the job is ready, else the exit code after its message.
+int readSnapshotArguments (const juce::File& bundle, const juce::StringArray& args, SnapshotJob& job)
 {
     const auto a = Arguments::parse (args, { "--scale" });
-    const auto scale = a.number ("--scale", 0.0);
-
-    if (! a.valid || a.files.size() != 1 || (scale != 0.0 && (scale < 0.5 || scale > 2.0)))
+    if (! a.valid || a.files.size() != 1)
         return usage();
 
-    juce::MemoryBlock state;
-    if (a.stateFile.isNotEmpty() && ! readState (bundle, a.stateFile, state))
+    // The plug-in keeps the size for every later instance: only a number in range may reach it.
+    if (a.numbers.containsKey ("--scale"))
+    {
+        const auto text = a.numbers["--scale"];
+        const auto value = text.getDoubleValue();
+        if (! isNumber (text, true) || value < 0.5 || value > 2.0)
+        {
+            std::cerr << "--scale " << text << ": give a scale from 0.5 to 2\n";
+            return 1;
+        }
+        job.scale = value;
+    }
+
+    job.sets = a.sets;
+    job.stateFile = a.stateFile;
+    job.output = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+
+    if (job.stateFile.isNotEmpty() && ! readState (bundle, job.stateFile, job.state))
         return 1;
 
-    if (! host.setLayout (2, 2) || ! applySetup (host, state, a.sets))
+    return 0;
+}
+
+// Opens the editor in a real window while audio runs, lets its timers work for a
+// while and writes what the screen shows of it.
+int snapshot (PluginHost& host, const SnapshotJob& job)
+{
+    if (! host.setLayout (2, 2) || ! applySetup (host, job.state, job.stateFile, job.sets))
         return 1;
 
     constexpr double rate = 48000.0;
@@ -359,9 +421,9 @@ int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArra
 
     // Resized only once its first picture is drawn, and drawn again before audio starts.
     settledPicture (*editor);
-    if (scale != 0.0)
+    if (const auto scale = job.scale)
     {
-        editor->setSize (juce::roundToInt (1000.0 * scale), juce::roundToInt (750.0 * scale));
+        editor->setSize (juce::roundToInt (1000.0 * *scale), juce::roundToInt (750.0 * *scale));
         settledPicture (*editor);
     }
 
@@ -388,7 +450,7 @@ int snapshot (PluginHost& host, const juce::File& bundle, const juce::StringArra
     const auto picture = settledPicture (*editor);
     host.closeEditor();
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (a.files[0]);
+    const auto& outFile = job.output;
     outFile.deleteFile();
     juce::FileOutputStream out (outFile);
     juce::PNGImageFormat png;
@@ -423,11 +485,16 @@ int main (int argc, char* argv[])
     if (! ((command == "info" && args.size() == 2) || command == "render" || command == "snapshot"))
         return usage();
 
-    // A render's bad arguments are refused before the plug-in loads.
+    // Bad arguments are refused before the plug-in loads.
     RenderJob job;
     job.bundle = bundle;
     if (command == "render")
         if (const auto failed = readRenderArguments (options, job))
+            return failed;
+
+    SnapshotJob snapshotJob;
+    if (command == "snapshot")
+        if (const auto failed = readSnapshotArguments (bundle, options, snapshotJob))
             return failed;
 
     PluginHost host;
@@ -441,5 +508,5 @@ int main (int argc, char* argv[])
     if (command == "render")
         return render (host, job);
 
-    return command == "snapshot" ? snapshot (host, bundle, options) : info (host);
+    return command == "snapshot" ? snapshot (host, snapshotJob) : info (host);
 }

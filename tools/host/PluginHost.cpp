@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 #include "ClapPluginInstance.h"
+#include "ParameterText.h"
 
 #include "engine/GuardedXmlReader.h"
 
@@ -140,16 +141,40 @@ juce::AudioProcessorParameter* PluginHost::findParameter (const juce::String& id
     return nullptr;
 }
 
-bool PluginHost::setParameterText (const juce::String& idOrName, const juce::String& text)
+bool PluginHost::setParameterText (const juce::String& idOrName, const juce::String& text, juce::String& refusal)
 {
     auto* p = findParameter (idOrName);
     if (p == nullptr)
+    {
+        refusal = "no parameter " + idOrName;
+        return false;
+    }
+
+    const auto toSet = ParameterText::toSet (*p, text, refusal);
+    if (! toSet)
         return false;
 
+    // A CLAP plug-in is asked as well: its parameters' text_to_value can refuse.
+    if (auto* clap = dynamic_cast<ClapPluginInstance*> (instance.get()))
+    {
+        const auto info = clap->getClapHost().findParam (p->getName (1024));
+        if (info && ! clap->getClapHost().textToValue (info->info.id, *toSet))
+        {
+            refusal = "the plug-in takes no value from \"" + text + "\"";
+            return false;
+        }
+    }
+
     p->beginChangeGesture();
-    p->setValueNotifyingHost (p->getValueForText (text));
+    p->setValueNotifyingHost (p->getValueForText (*toSet));
     p->endChangeGesture();
     return true;
+}
+
+bool PluginHost::setParameterText (const juce::String& idOrName, const juce::String& text)
+{
+    juce::String refusal;
+    return setParameterText (idOrName, text, refusal);
 }
 
 bool PluginHost::setLayout (int inputChannels, int outputChannels)
@@ -343,6 +368,9 @@ bool PluginHost::setState (const juce::MemoryBlock& state)
 {
     if (! isReadableState (loadedBundle, state))
         return false;
+
+    if (auto* clap = dynamic_cast<ClapPluginInstance*> (instance.get()))
+        return clap->loadState (state.getData(), (int) state.getSize());
 
     instance->setStateInformation (state.getData(), (int) state.getSize());
     return true;

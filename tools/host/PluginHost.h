@@ -48,7 +48,9 @@ public:
     juce::Array<ParameterInfo> describeParameters() const;
     juce::AudioProcessorParameter* findParameter (const juce::String& idOrName) const;
 
-    // Sets a parameter from its display text, as a host's text entry does.
+    // Sets a parameter from its display text, as a host's text entry does. False, saying why in
+    // refusal, when there is no such parameter or the text names none of its values.
+    bool setParameterText (const juce::String& idOrName, const juce::String& text, juce::String& refusal);
     bool setParameterText (const juce::String& idOrName, const juce::String& text);
 
     bool setLayout (int inputChannels, int outputChannels);
@@ -76,7 +78,7 @@ public:
     juce::MemoryBlock getState();
     // The framework's VST3 hosting parses a state as XML itself before the plug-in sees it:
     // anything but a VST3 state in the host's binary form that the guarded reader accepts
-    // is refused first.
+    // is refused first. A CLAP plug-in says itself whether it took the state.
     bool setState (const juce::MemoryBlock& state);
     static bool isReadableState (const juce::File& bundle, const juce::MemoryBlock& state);
 
