@@ -681,9 +681,8 @@ bool ClapPlugin::paramTextToValue (Id id, const char* text, double& value) const
 
 void ClapPlugin::flushParams (const InputEvents* in, const OutputEvents* out)
 {
-    // Never beside process; on the audio thread while active, else on the main thread.
-    const auto s = stage.load();
-    if (s == Stage::processing || (s == Stage::active ? ! isAudioThread() : ! isMainThread()))
+    // On the audio thread while active (between process calls when processing), else on the main thread.
+    if (isAtLeast (Stage::active) ? ! isAudioThread() : ! isMainThread())
         return;
 
     if (in != nullptr && in->size != nullptr && in->get != nullptr)

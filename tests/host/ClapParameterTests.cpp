@@ -119,29 +119,45 @@ TEST (ClapParameters, RefusesUnknownIdsAndMeaninglessValues)
     EXPECT_EQ (out.size(), 0) << "host changes are not echoed";
 }
 
-TEST (ClapParameters, FlushAppliesValuesOnlyWhenNotProcessing)
+TEST (ClapParameters, FlushAppliesValuesInactiveActiveAndBetweenProcessCalls)
 {
     Instance plugin;
     ASSERT_TRUE (plugin.loaded) << plugin.error;
     auto& host = plugin.host;
     const auto mix = host.findParam ("Mix")->info;
+    const auto oversample = host.findParam ("Oversample")->info;
 
-    ClapHost::EventList in, out;
-    in.addParamValue (0, mix.id, 0.25, mix.cookie);
-    host.flush (in, out);
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.25);
+    const auto processOneBlock = [&]
+    {
+        juce::AudioBuffer<float> input (2, 256), output (2, 256);
+        input.clear();
+        ClapHost::EventList in, out;
+        return host.process (input, output, in, out) == ProcessStatus::continueProcessing;
+    };
 
-    ASSERT_TRUE (host.activate (48000.0, 1, 256));
-    in.clear();
-    in.addParamValue (0, mix.id, 0.5, mix.cookie);
-    host.flush (in, out); // active, not processing: the audio thread may flush
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.5);
+    // Inactive on the main thread; active on the audio thread; and on the audio thread after a
+    // process call, as a host does that has values to hand over but no block to send.
+    struct Stage { const char* name; std::function<bool()> enter; double mix, oversample; };
+    const Stage stages[] = {
+        { "inactive", [] { return true; }, 0.25, 1.0 },
+        { "active", [&] { return host.activate (48000.0, 1, 256); }, 0.5, 2.0 },
+        { "processing", [&] { return host.startProcessing() && processOneBlock(); }, 0.75, 3.0 },
+    };
 
-    ASSERT_TRUE (host.startProcessing());
-    in.clear();
-    in.addParamValue (0, mix.id, 0.75, mix.cookie);
-    host.flush (in, out);
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.5) << "flush beside process is refused";
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE (stage.name);
+        ASSERT_TRUE (stage.enter());
+
+        ClapHost::EventList in, out;
+        in.addParamValue (0, mix.id, stage.mix, mix.cookie);
+        in.addParamValue (0, oversample.id, stage.oversample);
+        host.flush (in, out);
+        EXPECT_EQ (*host.getParamValue (mix.id), stage.mix);
+        EXPECT_EQ (*host.getParamValue (oversample.id), stage.oversample);
+        EXPECT_EQ (out.size(), 0) << "host changes are not echoed";
+    }
+
 }
 
 // Events inside a block take effect at their sample: the audio must equal the VST3 module's
