@@ -1,6 +1,8 @@
 #include "ClapPlugin.h"
 #include "ClapGuard.h"
 
+#include "engine/GuardedXmlReader.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,8 +24,9 @@ bool hasChannels (const AudioBuffer& buffer, int numChannels, bool needsData) no
     return true;
 }
 
-// The framework's binary XML block: "VC2!", the text length, the text. Anything else is not a state.
-bool looksLikeFrameworkState (const juce::MemoryBlock& block) noexcept
+// The framework's binary XML block: "VC2!", the text length, the text, holding a document the
+// processor's own reader takes. From anything else the processor restores nothing.
+bool isReadableState (const juce::MemoryBlock& block)
 {
     constexpr std::uint32_t magic = 0x21324356;
 
@@ -31,7 +34,8 @@ bool looksLikeFrameworkState (const juce::MemoryBlock& block) noexcept
         return false;
 
     const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
-    return length > 0 && (std::uint64_t) length <= block.getSize() - 8;
+    return length > 0 && (std::uint64_t) length <= block.getSize() - 8
+           && GuardedXmlReader::parseBinary (block.getData(), block.getSize()) != nullptr;
 }
 
 struct PortConfig
@@ -512,7 +516,7 @@ bool ClapPlugin::loadState (const InputStream& stream)
         block.append (chunk.get(), (size_t) read);
     }
 
-    if (! looksLikeFrameworkState (block))
+    if (! isReadableState (block))
         return false;
 
     hostStateLoadThread = juce::Thread::getCurrentThreadId();
