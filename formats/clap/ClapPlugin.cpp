@@ -2,6 +2,7 @@
 #include "ClapGuard.h"
 
 #include "engine/GuardedXmlReader.h"
+#include "engine/ParameterUnits.h"
 
 #include <cmath>
 #include <cstring>
@@ -679,7 +680,12 @@ bool ClapPlugin::paramTextToValue (Id id, const char* text, double& value) const
     if (e == nullptr || text == nullptr || ! isMainThread())
         return false;
 
-    value = ClapParameters::plainFromNormalised (*e, e->parameter->getValueForText (juce::String::fromUTF8 (text)));
+    // The parsers read a text that names nothing as 0 (or the first choice, or off): refused instead.
+    const auto typed = juce::String::fromUTF8 (text);
+    if (! ondrel::ParameterUnits::textNamesValue (*e->parameter, typed))
+        return false;
+
+    value = ClapParameters::plainFromNormalised (*e, e->parameter->getValueForText (typed));
     return true;
 }
 

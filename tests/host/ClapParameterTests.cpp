@@ -81,6 +81,53 @@ TEST (ClapParameters, TextsRoundTripAndMatchTheVst3Module)
     }
 }
 
+TEST (ClapParameters, TextToValueTakesOnlyTextsThatNameAValue)
+{
+    Instance plugin;
+    ASSERT_TRUE (plugin.loaded) << plugin.error;
+    auto& host = plugin.host;
+
+    // Texts a user may type, with the plain values they give: a continuous parameter's position,
+    // a choice's step, a switch's 0 or 1.
+    struct Valid { const char* parameter; const char* text; double plain; };
+    const Valid valid[] = {
+        { "Mix", "50%", 0.5 },       { "Mix", "50", 0.5 },            { "Mix", " 25 % ", 0.25 },
+        { "Mix", "+50%", 0.5 },      { "Mix", "0.5", (double) 0.005f }, { "Mix", ".5%", (double) 0.005f },
+        { "Mix", "1e1", (double) 0.1f }, { "Mix", "150%", 1.0 },      { "Mix", "-20", 0.0 },
+        { "Volume", "-inf", 0.0 },   { "Volume", "0 dB", 0.5 },       { "Volume", "0", 0.5 },
+        { "TripLPFreq", "off", 0.5 }, { "TripPhase", "90\xc2\xb0", 0.25 }, { "TripPhase", "90", 0.25 },
+        { "Oversample", "OFF", 0.0 }, { "Oversample", "4X", 2.0 },    { "Oversample", "16X", 4.0 },
+        { "SoftClip", "on", 1.0 },   { "SoftClip", "off", 0.0 },      { "SoftClip", "Enabled", 1.0 },
+        { "SoftClip", "no", 0.0 },   { "SoftClip", "2", 1.0 },        { "SoftClip", " 0 ", 0.0 },
+    };
+
+    for (const auto& c : valid)
+    {
+        SCOPED_TRACE (juce::String (c.parameter) + " '" + juce::String::fromUTF8 (c.text) + "'");
+        const auto value = host.textToValue (host.findParam (c.parameter)->info.id, juce::String::fromUTF8 (c.text));
+        ASSERT_TRUE (value.has_value());
+        EXPECT_EQ (*value, c.plain);
+    }
+
+    // Texts that name no value are refused and the host's value is left alone, where the
+    // parameters' parsers would read them as 0, the first choice, off or the default.
+    const char* const nothing[] = { "", "abc", "0x10", "\xef\xbc\x91\xef\xbc\x92", "nan", "inf", "-inf", "1e999",
+                                    "1 kg", "4x", "maybe" };
+
+    for (const auto* parameter : { "Mix", "Oversample", "SoftClip" })
+    {
+        const auto id = host.findParam (parameter)->info.id;
+
+        for (const auto* text : nothing)
+        {
+            SCOPED_TRACE (juce::String (parameter) + " '" + juce::String::fromUTF8 (text) + "'");
+            double value = 123.0;
+            EXPECT_FALSE (host.params->textToValue (host.getPlugin(), id, text, &value));
+            EXPECT_EQ (value, 123.0);
+        }
+    }
+}
+
 TEST (ClapParameters, RefusesUnknownIdsAndMeaninglessValues)
 {
     Instance plugin;
