@@ -222,11 +222,6 @@ bool ClapPlugin::init()
     hostPosixFdSupport = hostExtension<HostPosixFdSupport> (Extension::posixFdSupport);
 
     messageLoop = std::make_unique<juce::SharedResourcePointer<ClapMessageLoop>>();
-
-    if (hostPosixFdSupport != nullptr && hostPosixFdSupport->registerFd != nullptr
-        && hostPosixFdSupport->modifyFd != nullptr && hostPosixFdSupport->unregisterFd != nullptr)
-        hostFds = std::make_unique<ClapHostFds> (host, *hostPosixFdSupport);
-
     processor.reset (createPluginFilter());
 
     if (processor == nullptr)
@@ -240,12 +235,28 @@ bool ClapPlugin::init()
     if (processor->hasEditor())
         gui = std::make_unique<ClapGui> (*processor, host, hostGui);
 
+    stage = Stage::initialised;
+
+    // Some hosts take no timer or descriptor until init has returned: we join their loop from
+    // this callback, or from the first GUI call if that comes sooner.
+    requestMainThreadCallback();
+    return true;
+}
+
+void ClapPlugin::joinHostLoop()
+{
+    if (joinedHostLoop)
+        return;
+
+    joinedHostLoop = true;
+
+    if (hostPosixFdSupport != nullptr && hostPosixFdSupport->registerFd != nullptr
+        && hostPosixFdSupport->modifyFd != nullptr && hostPosixFdSupport->unregisterFd != nullptr)
+        hostFds = std::make_unique<ClapHostFds> (host, *hostPosixFdSupport);
+
     if (hostTimerSupport != nullptr && hostTimerSupport->registerTimer != nullptr
         && ! hostTimerSupport->registerTimer (host, ClapMessageLoop::tickMilliseconds, &timerId))
         timerId = invalidId;
-
-    stage = Stage::initialised;
-    return true;
 }
 
 bool ClapPlugin::activate (double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
@@ -341,6 +352,8 @@ void ClapPlugin::onMainThread()
 {
     if (! isMainThread())
         return;
+
+    joinHostLoop();
 
     if (dirtyPending.exchange (false) && hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty (host);

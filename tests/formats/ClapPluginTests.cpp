@@ -206,6 +206,10 @@ TEST (ClapPlugin, PumpsTheMessageLoopOnTheHostsTimer)
 {
     InProcess plugin;
     ASSERT_TRUE (plugin.loaded);
+    // Asked for once init has returned: when the host calls back, as init asked it to.
+    EXPECT_TRUE (plugin.host.getTimers().empty());
+    EXPECT_EQ (plugin.host.requests.callback.load(), 1);
+    plugin.host.runMainThreadTasks();
     ASSERT_EQ (plugin.host.getTimers().size(), 1u);
 
     bool delivered = false;
