@@ -1,5 +1,7 @@
 #include "OndrelParameterBool.h"
 
+#include <optional>
+
 namespace ondrel
 {
 
@@ -20,7 +22,8 @@ OndrelParameterBool::OndrelParameterBool (const juce::ParameterID& parameterID, 
     const juce::StringArray offWords { juce::translate ("off"), juce::translate ("no"), juce::translate ("false"),
                                        juce::translate ("disable"), juce::translate ("disabled") };
 
-    parseFunction = [onWords, offWords, labels] (const juce::String& text)
+    // The value a word names, when it names one.
+    const auto wordValue = [onWords, offWords, labels] (const juce::String& text) -> std::optional<bool>
     {
         const auto lower = text.toLowerCase();
 
@@ -29,7 +32,26 @@ OndrelParameterBool::OndrelParameterBool (const juce::ParameterID& parameterID, 
         if (offWords.contains (lower) || lower == labels[0])
             return false;
 
+        return std::nullopt;
+    };
+
+    parseFunction = [wordValue] (const juce::String& text)
+    {
+        if (const auto word = wordValue (text))
+            return *word;
+
         return text.getIntValue() != 0;
+    };
+
+    textCheck = [wordValue] (const juce::String& text)
+    {
+        if (wordValue (text).has_value())
+            return true;
+
+        // A whole number as the parser reads it: an optional minus and digits, nothing after them.
+        const auto trimmed = text.trim();
+        const auto digits = trimmed.startsWithChar ('-') ? trimmed.substring (1) : trimmed;
+        return digits.isNotEmpty() && digits.containsOnly ("0123456789");
     };
 }
 
@@ -61,6 +83,11 @@ juce::String OndrelParameterBool::getText (float normalisedValue, int maximumLen
 float OndrelParameterBool::getValueForText (const juce::String& text) const
 {
     return parseFunction (text) ? 1.0f : 0.0f;
+}
+
+bool OndrelParameterBool::textNamesValue (const juce::String& text) const
+{
+    return textCheck (text);
 }
 
 } // namespace ondrel

@@ -26,6 +26,8 @@ public:
     bool isBoolean() const override { return true; }
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
+    // The on and off words, the labels and whole numbers; anything else would read as off.
+    bool textNamesValue (const juce::String& text) const;
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
     virtual void valueChanged (bool) {}
@@ -37,6 +39,8 @@ public:
     float defaultValue = 0.0f;
     std::function<juce::String (bool on, int maximumLength)> textFunction;
     std::function<bool (const juce::String& text)> parseFunction;
+    // Whether parseFunction reads the text as a value rather than as off by default.
+    std::function<bool (const juce::String& text)> textCheck;
     ChangeCallback changeCallback;
 
 private:

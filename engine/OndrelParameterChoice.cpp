@@ -88,6 +88,11 @@ float OndrelParameterChoice::getValueForText (const juce::String& text) const
     return range.convertTo0to1 (range.snapToLegalValue ((float) parseFunction (text)));
 }
 
+bool OndrelParameterChoice::textNamesValue (const juce::String& text) const
+{
+    return parseFunction (text) >= 0;
+}
+
 int OndrelParameterChoice::getIndex() const noexcept
 {
     return (int) std::nearbyint (value.load());

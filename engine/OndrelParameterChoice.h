@@ -25,6 +25,8 @@ public:
     bool isDiscrete() const override { return true; }
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
+    // Only one of the choice texts names a value; any other would select the first choice.
+    bool textNamesValue (const juce::String& text) const;
     bool isAutomatable() const override { return automatable; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 

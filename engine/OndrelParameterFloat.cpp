@@ -44,18 +44,20 @@ OndrelParameterFloat::OndrelParameterFloat (const juce::ParameterID& parameterID
     range = unit.range;
     textFunction = unit.textFunction;
     parseFunction = unit.parseFunction;
+    textCheck = unit.textCheck;
     finishConstruction (defaultNormalised);
 }
 
 OndrelParameterFloat::OndrelParameterFloat (const juce::ParameterID& parameterID, float defaultNormalised,
                                             juce::NormalisableRange<float> givenRange, TextFunction text,
-                                            ParseFunction parse, ChangeCallback callback)
+                                            ParseFunction parse, ChangeCallback callback, TextCheck check)
     : RangedAudioParameter (juce::ParameterID (parameterID.getParamID().removeCharacters (" "),
                                                parameterID.getVersionHint()),
                             parameterID.getParamID(), floatAttributes()),
       range (std::move (givenRange)),
       textFunction (std::move (text)),
       parseFunction (std::move (parse)),
+      textCheck (std::move (check)),
       changeCallback (std::move (callback))
 {
     if (! textFunction)
@@ -125,6 +127,11 @@ float OndrelParameterFloat::getValueForText (const juce::String& text) const
     if (std::isnan (parsed))
         return getDefaultValue();
     return range.convertTo0to1 (range.snapToLegalValue (parsed));
+}
+
+bool OndrelParameterFloat::textNamesValue (const juce::String& text) const
+{
+    return textCheck ? textCheck (text) : ParameterUnits::isValueText (text);
 }
 
 void OndrelParameterFloat::prepareSmoother (double sampleRate) noexcept

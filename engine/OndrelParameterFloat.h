@@ -17,6 +17,7 @@ class OndrelParameterFloat : public juce::RangedAudioParameter
 public:
     using TextFunction = std::function<juce::String (float value, float normalisedValue, int maximumLength)>;
     using ParseFunction = std::function<float (const juce::String& text)>;
+    using TextCheck = std::function<bool (const juce::String& text)>;
     using ChangeCallback = std::function<void (const juce::String& name, float normalisedValue)>;
 
     // Range, text and parse come from the unit type (0 to 11); the default is normalised.
@@ -26,7 +27,7 @@ public:
     // Range, text and parse given whole; empty functions get plain numeric ones.
     OndrelParameterFloat (const juce::ParameterID& parameterID, float defaultValue,
                           juce::NormalisableRange<float> range, TextFunction textFunction,
-                          ParseFunction parseFunction, ChangeCallback callback);
+                          ParseFunction parseFunction, ChangeCallback callback, TextCheck textCheck = {});
 
     ~OndrelParameterFloat() override;
 
@@ -36,6 +37,8 @@ public:
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
+    // False for a text the parse function would read as a stray 0 ("", "abc", "0x10", "nan").
+    bool textNamesValue (const juce::String& text) const;
     bool isMetaParameter() const override { return meta; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
@@ -60,6 +63,8 @@ public:
     float defaultValue = 0.0f;
     TextFunction textFunction;
     ParseFunction parseFunction;
+    // Whether a text names a value for parseFunction; empty: a plain number.
+    TextCheck textCheck;
     ChangeCallback changeCallback;
     bool meta = false;
     // Owned by the audio thread: setValue only publishes `value`, which the

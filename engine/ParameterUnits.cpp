@@ -1,5 +1,9 @@
 #include "ParameterUnits.h"
 
+#include "GuardedXmlReader.h"
+#include "OndrelParameterBool.h"
+#include "OndrelParameterChoice.h"
+
 #include <cmath>
 
 namespace ondrel
@@ -50,6 +54,16 @@ float frequencyFromText (const juce::String& text)
     return text.containsChar ('k') ? n * 1000.0f : n;
 }
 
+OndrelParameterFloat::TextCheck valueTexts (juce::StringArray units, juce::StringArray words = {})
+{
+    return [units, words] (const juce::String& text) { return ParameterUnits::isValueText (text, units, words); };
+}
+
+bool isAsciiDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
 float signedWholeFromText (const juce::String& text)
 {
     const auto n = numberOf (text);
@@ -71,6 +85,65 @@ float ParameterUnits::logarithmicTo0to1 (float start, float end, float value)
     if (value <= 0.0f)
         return 0.0f;
     return (std::log (value) - std::log (start)) / (std::log (end) - std::log (start));
+}
+
+bool ParameterUnits::isValueText (const juce::String& text, const juce::StringArray& units,
+                                  const juce::StringArray& words)
+{
+    const auto trimmed = text.trim();
+
+    if (words.contains (trimmed))
+        return true;
+
+    // The number as the parsers read it, but in ASCII digits only and with nothing after it but a unit.
+    auto p = trimmed.getCharPointer();
+    int digits = 0;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    for (; isAsciiDigit (*p); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; isAsciiDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto exponent = p + 1;
+
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+
+        if (isAsciiDigit (*exponent))
+        {
+            while (isAsciiDigit (*exponent))
+                ++exponent;
+
+            p = exponent;
+        }
+    }
+
+    const auto unit = juce::String (p).trim();
+    return (unit.isEmpty() || units.contains (unit)) && std::isfinite (GuardedXmlReader::readDouble (trimmed));
+}
+
+bool ParameterUnits::textNamesValue (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    if (const auto* f = dynamic_cast<const OndrelParameterFloat*> (&parameter))
+        return f->textNamesValue (text);
+
+    if (const auto* c = dynamic_cast<const OndrelParameterChoice*> (&parameter))
+        return c->textNamesValue (text);
+
+    if (const auto* b = dynamic_cast<const OndrelParameterBool*> (&parameter))
+        return b->textNamesValue (text);
+
+    return true;
 }
 
 juce::String ParameterUnits::percentText (float v)
@@ -138,30 +211,35 @@ ParameterUnits ParameterUnits::forType (int unitType, float minValue, float maxV
             unit.range = makeRange (0.0f, 1.0f, identity, identity);
             unit.textFunction = [] (float v, float, int) { return percentText (v); };
             unit.parseFunction = percentParse;
+            unit.textCheck = valueTexts ({ "%" });
             break;
 
         case 1:
             unit.range = makeRange (0.0f, 1.0f, identity, identity);
             unit.textFunction = [] (float v, float, int) { return bipolarPercentText (v); };
             unit.parseFunction = [] (const juce::String& t) { return 0.5f + numberOf (t) / 200.0f; };
+            unit.textCheck = valueTexts ({ "%" }, { "off" });
             break;
 
         case 2:
             unit.range = gainRange (minValue, maxValue);
             unit.textFunction = [] (float v, float, int) { return gainText (v, true); };
             unit.parseFunction = decibelsToGain;
+            unit.textCheck = valueTexts ({ "dB" }, { "-inf" });
             break;
 
         case 3:
             unit.range = makeRange (minValue, maxValue, logFrom, logTo);
             unit.textFunction = [] (float v, float, int) { return gainText (v, false); };
             unit.parseFunction = decibelsToGain;
+            unit.textCheck = valueTexts ({ "dB" });
             break;
 
         case 4:
             unit.range = makeRange (minValue, maxValue, logFrom, logTo);
             unit.textFunction = [] (float v, float, int) { return frequencyText (v); };
             unit.parseFunction = frequencyFromText;
+            unit.textCheck = valueTexts ({ "Hz", "kHz" });
             break;
 
         case 5:
@@ -170,6 +248,7 @@ ParameterUnits ParameterUnits::forType (int unitType, float minValue, float maxV
                                     [] (float s, float e, float v) { return std::pow ((v - s) / (e - s), 0.25f); });
             unit.textFunction = [] (float v, float, int) { return frequencyText (v); };
             unit.parseFunction = frequencyFromText;
+            unit.textCheck = valueTexts ({ "Hz", "kHz" });
             break;
 
         case 6:
@@ -199,6 +278,7 @@ ParameterUnits ParameterUnits::forType (int unitType, float minValue, float maxV
                 return "Center";
             };
             unit.parseFunction = [] (const juce::String& t) { return t.containsChar ('L') ? -numberOf (t) : numberOf (t); };
+            unit.textCheck = valueTexts ({ "R", "L" }, { "Center" });
             break;
 
         case 9:
@@ -214,12 +294,15 @@ ParameterUnits ParameterUnits::forType (int unitType, float minValue, float maxV
                 return percentText (v);
             };
             unit.parseFunction = percentParse;
+            // Its words read back as 0, not as what they show: only numbers name a value.
+            unit.textCheck = valueTexts ({ "%" });
             break;
 
         case 10:
             unit.range = makeRange (-100.0f, 100.0f, offsetFrom, offsetTo);
             unit.textFunction = [] (float v, float, int) { return signedWholeText (v); };
             unit.parseFunction = signedWholeFromText;
+            unit.textCheck = valueTexts ({}, { "off" });
             break;
 
         case 11:
@@ -227,6 +310,7 @@ ParameterUnits ParameterUnits::forType (int unitType, float minValue, float maxV
             unit.range = makeRange (-200.0f, 0.0f, identity, identity);
             unit.textFunction = [] (float v, float, int) { return signedWholeText (v); };
             unit.parseFunction = signedWholeFromText;
+            unit.textCheck = valueTexts ({}, { "off" });
             break;
 
         default:

@@ -12,8 +12,18 @@ struct ParameterUnits
     juce::NormalisableRange<float> range;
     OndrelParameterFloat::TextFunction textFunction;
     OndrelParameterFloat::ParseFunction parseFunction;
+    OndrelParameterFloat::TextCheck textCheck;
 
     static ParameterUnits forType (int unitType, float minValue, float maxValue);
+
+    // True when the text is a finite decimal number, alone or followed by one of the units, or is
+    // exactly one of the words: the texts a parser reads as a value rather than as a stray 0.
+    static bool isValueText (const juce::String& text, const juce::StringArray& units = {},
+                             const juce::StringArray& words = {});
+
+    // Whether a text names a value of this parameter (one of our three kinds; any other is taken
+    // at its word), so a host's text entry is refused rather than read as a default.
+    static bool textNamesValue (const juce::AudioProcessorParameter&, const juce::String& text);
 
     // Shared by the processor's own speed range.
     static float logarithmicFrom0to1 (float start, float end, float position);

@@ -23,6 +23,28 @@ using ondrel::OndrelParameterBool;
 using ondrel::OndrelParameterChoice;
 using ondrel::OndrelParameterFloat;
 
+namespace
+{
+// The synced division a text names (any case), or -1.
+int syncDivisionFor (const juce::String& text)
+{
+    static const std::array<juce::StringArray, 21> aliases {
+        juce::StringArray { "16 BARS", "16" }, { "8 BARS", "8" }, { "4 BARS", "4" }, { "3 BARS", "3" },
+        { "2 BARS", "2" }, { "1 BAR", "1/1", "1" }, { "1/2D" }, { "1/1T" }, { "1/2" }, { "1/4D" }, { "1/2T" },
+        { "1/4" }, { "1/8D" }, { "1/4T" }, { "1/8" }, { "1/16D" }, { "1/8T" }, { "1/16" }, { "1/32D" },
+        { "1/16T" }, { "1/32" }
+    };
+
+    const auto trimmed = text.trim();
+
+    for (size_t i = 0; i < aliases.size(); ++i)
+        if (aliases[i].contains (trimmed, true))
+            return (int) i;
+
+    return -1;
+}
+} // namespace
+
 const std::array<const char*, 21> TovikInput::syncDivisionNames {
     "16 BARS", "8 BARS", "4 BARS", "3 BARS", "2 BARS", "1 BAR", "1/2D", "1/1T", "1/2", "1/4D", "1/2T",
     "1/4",     "1/8D",   "1/4T",   "1/8",    "1/16D",  "1/8T",  "1/16", "1/32D", "1/16T", "1/32"
@@ -164,11 +186,13 @@ void TovikInput::createParameters()
     tripWaveParam = addChoice ("Trip Wave", { "SINE", "TRIANGLE", "RAMP UP", "RAMP DOWN", "SQUARE", "SINE UP",
                                               "SINE DOWN", "EXP UP", "EXP DOWN", "S&H" });
 
+    const auto degrees = juce::String::fromUTF8 ("\xc2\xb0");
     tripPhaseParam = new OndrelParameterFloat (
         { "Trip Phase", 1 }, 0.0f, juce::NormalisableRange<float> (0.0f, 1.0f),
-        [] (float, float position, int) { return juce::String (position * 360.0f) + juce::String::fromUTF8 ("\xc2\xb0"); },
+        [degrees] (float, float position, int) { return juce::String (position * 360.0f) + degrees; },
         [] (const juce::String& text) { return (float) text.getDoubleValue() / 360.0f; },
-        changed);
+        changed,
+        [degrees] (const juce::String& text) { return ondrel::ParameterUnits::isValueText (text, { degrees }); });
     addParameter (tripPhaseParam);
 
     juce::NormalisableRange<float> speedRange (
@@ -179,7 +203,8 @@ void TovikInput::createParameters()
         { "Trip Speed", 1 }, 0.5f, speedRange,
         [this] (float, float position, int) { return speedText (position); },
         [this] (const juce::String& text) { return speedParse (text); },
-        changed);
+        changed,
+        [this] (const juce::String& text) { return speedNamesValue (text); });
     addParameter (tripSpeedParam);
 
     tripSyncParam = addBool ("Trip Sync", false);
@@ -215,30 +240,23 @@ juce::String TovikInput::speedText (float position) const
     return juce::String (rate, rate < 10.0f ? 2 : 1) + " Hz";
 }
 
+bool TovikInput::speedNamesValue (const juce::String& text) const
+{
+    if (tripSyncParam != nullptr && tripSyncParam->isOn())
+        return syncDivisionFor (text) >= 0;
+
+    return ondrel::ParameterUnits::isValueText (text, { "Hz" });
+}
+
 float TovikInput::speedParse (const juce::String& text) const
 {
     float position = 0.0f;
 
     if (tripSyncParam != nullptr && tripSyncParam->isOn())
     {
-        static const std::array<juce::StringArray, 21> aliases {
-            juce::StringArray { "16 BARS", "16" }, { "8 BARS", "8" }, { "4 BARS", "4" }, { "3 BARS", "3" },
-            { "2 BARS", "2" }, { "1 BAR", "1/1", "1" }, { "1/2D" }, { "1/1T" }, { "1/2" }, { "1/4D" }, { "1/2T" },
-            { "1/4" }, { "1/8D" }, { "1/4T" }, { "1/8" }, { "1/16D" }, { "1/8T" }, { "1/16" }, { "1/32D" },
-            { "1/16T" }, { "1/32" }
-        };
-
-        int index = 14; // "1/8" when nothing matches
-        const auto trimmed = text.trim();
-
-        for (size_t i = 0; i < aliases.size(); ++i)
-        {
-            if (aliases[i].contains (trimmed, true))
-            {
-                index = (int) i;
-                break;
-            }
-        }
+        auto index = syncDivisionFor (text);
+        if (index < 0)
+            index = 14; // "1/8" when nothing matches
 
         // The middle of the division's band of positions.
         position = juce::jmin (1.0f, ((float) index + 0.5f) * 0.05f);

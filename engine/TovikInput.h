@@ -59,6 +59,8 @@ public:
 
     juce::String speedText (float position) const;
     float speedParse (const juce::String& text) const;
+    // A division's name or alias while synced, a rate in Hz while free.
+    bool speedNamesValue (const juce::String& text) const;
 
     ondrel::OndrelParameterChoice* gainParam = nullptr;
     ondrel::OndrelParameterFloat* volumeParam = nullptr;

@@ -1,6 +1,9 @@
 #include "ClapPlugin.h"
 #include "ClapGuard.h"
 
+#include "engine/GuardedXmlReader.h"
+#include "engine/ParameterUnits.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,8 +25,9 @@ bool hasChannels (const AudioBuffer& buffer, int numChannels, bool needsData) no
     return true;
 }
 
-// The framework's binary XML block: "VC2!", the text length, the text. Anything else is not a state.
-bool looksLikeFrameworkState (const juce::MemoryBlock& block) noexcept
+// The framework's binary XML block: "VC2!", the text length, the text, holding a document the
+// processor's own reader takes. From anything else the processor restores nothing.
+bool isReadableState (const juce::MemoryBlock& block)
 {
     constexpr std::uint32_t magic = 0x21324356;
 
@@ -31,7 +35,8 @@ bool looksLikeFrameworkState (const juce::MemoryBlock& block) noexcept
         return false;
 
     const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
-    return length > 0 && (std::uint64_t) length <= block.getSize() - 8;
+    return length > 0 && (std::uint64_t) length <= block.getSize() - 8
+           && GuardedXmlReader::parseBinary (block.getData(), block.getSize()) != nullptr;
 }
 
 struct PortConfig
@@ -217,11 +222,6 @@ bool ClapPlugin::init()
     hostPosixFdSupport = hostExtension<HostPosixFdSupport> (Extension::posixFdSupport);
 
     messageLoop = std::make_unique<juce::SharedResourcePointer<ClapMessageLoop>>();
-
-    if (hostPosixFdSupport != nullptr && hostPosixFdSupport->registerFd != nullptr
-        && hostPosixFdSupport->modifyFd != nullptr && hostPosixFdSupport->unregisterFd != nullptr)
-        hostFds = std::make_unique<ClapHostFds> (host, *hostPosixFdSupport);
-
     processor.reset (createPluginFilter());
 
     if (processor == nullptr)
@@ -235,12 +235,28 @@ bool ClapPlugin::init()
     if (processor->hasEditor())
         gui = std::make_unique<ClapGui> (*processor, host, hostGui);
 
+    stage = Stage::initialised;
+
+    // Some hosts take no timer or descriptor until init has returned: we join their loop from
+    // this callback, or from the first GUI call if that comes sooner.
+    requestMainThreadCallback();
+    return true;
+}
+
+void ClapPlugin::joinHostLoop()
+{
+    if (joinedHostLoop)
+        return;
+
+    joinedHostLoop = true;
+
+    if (hostPosixFdSupport != nullptr && hostPosixFdSupport->registerFd != nullptr
+        && hostPosixFdSupport->modifyFd != nullptr && hostPosixFdSupport->unregisterFd != nullptr)
+        hostFds = std::make_unique<ClapHostFds> (host, *hostPosixFdSupport);
+
     if (hostTimerSupport != nullptr && hostTimerSupport->registerTimer != nullptr
         && ! hostTimerSupport->registerTimer (host, ClapMessageLoop::tickMilliseconds, &timerId))
         timerId = invalidId;
-
-    stage = Stage::initialised;
-    return true;
 }
 
 bool ClapPlugin::activate (double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
@@ -336,6 +352,8 @@ void ClapPlugin::onMainThread()
 {
     if (! isMainThread())
         return;
+
+    joinHostLoop();
 
     if (dirtyPending.exchange (false) && hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty (host);
@@ -512,7 +530,7 @@ bool ClapPlugin::loadState (const InputStream& stream)
         block.append (chunk.get(), (size_t) read);
     }
 
-    if (! looksLikeFrameworkState (block))
+    if (! isReadableState (block))
         return false;
 
     hostStateLoadThread = juce::Thread::getCurrentThreadId();
@@ -675,15 +693,19 @@ bool ClapPlugin::paramTextToValue (Id id, const char* text, double& value) const
     if (e == nullptr || text == nullptr || ! isMainThread())
         return false;
 
-    value = ClapParameters::plainFromNormalised (*e, e->parameter->getValueForText (juce::String::fromUTF8 (text)));
+    // The parsers read a text that names nothing as 0 (or the first choice, or off): refused instead.
+    const auto typed = juce::String::fromUTF8 (text);
+    if (! ondrel::ParameterUnits::textNamesValue (*e->parameter, typed))
+        return false;
+
+    value = ClapParameters::plainFromNormalised (*e, e->parameter->getValueForText (typed));
     return true;
 }
 
 void ClapPlugin::flushParams (const InputEvents* in, const OutputEvents* out)
 {
-    // Never beside process; on the audio thread while active, else on the main thread.
-    const auto s = stage.load();
-    if (s == Stage::processing || (s == Stage::active ? ! isAudioThread() : ! isMainThread()))
+    // On the audio thread while active (between process calls when processing), else on the main thread.
+    if (isAtLeast (Stage::active) ? ! isAudioThread() : ! isMainThread())
         return;
 
     if (in != nullptr && in->size != nullptr && in->get != nullptr)

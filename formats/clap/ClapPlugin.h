@@ -68,6 +68,8 @@ private:
     void flushParams (const ClapAbi::InputEvents*, const ClapAbi::OutputEvents*);
     void onTimer (ClapAbi::Id);
     void onFd (int fd);
+    // Main thread, after init: registers our timer and the framework's descriptors with the host, once.
+    void joinHostLoop();
     // Whether the host lets the framework's message loop run: without it the editor never paints.
     bool canDriveMessageLoop() const noexcept;
 
@@ -135,6 +137,7 @@ private:
     std::uint32_t preparedBlock = 0;
     std::uint32_t activatedLatency = 0;
     bool activating = false;
+    bool joinedHostLoop = false;
     ClapAbi::Id timerId = ClapAbi::invalidId;
 
     std::atomic<bool> restartRequested { false };

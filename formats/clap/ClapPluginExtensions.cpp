@@ -146,7 +146,12 @@ Result ClapPlugin::withGui (const Plugin* p, Result refusal, Function&& function
     if (self == nullptr || self->gui == nullptr || ! self->isMainThread())
         return refusal;
 
-    return guarded (refusal, [&] { return function (*self, *self->gui); });
+    // The editor is the first thing that needs the host's loop; a host may not have called us back yet.
+    return guarded (refusal, [&]
+    {
+        self->joinHostLoop();
+        return function (*self, *self->gui);
+    });
 }
 
 const PluginGui ClapPlugin::guiExtension {

@@ -138,3 +138,29 @@ TEST (ParameterUnits, EveryPositionRoundTripsThroughItsText)
         }
     }
 }
+
+TEST (ParameterUnits, TextsNameAValueAsNumbersWithTheirUnitOrAsTheWordsShown)
+{
+    struct Case { int type; const char* text; bool namesValue; };
+    const Case cases[] = {
+        { 0, "50%", true },      { 0, " 50 % ", true }, { 0, "-5", true },       { 0, "2.5e1%", true },
+        { 0, "50 dB", false },   { 0, "%", false },     { 0, "off", false },     { 0, "5e", false },
+        { 1, "-50%", true },     { 1, "off", true },    { 1, "Off", false },
+        { 2, "-inf", true },     { 2, "-120", true },   { 2, "6.0 dB", true },   { 2, "6.0 db", false },
+        { 3, "0.0 dB", true },   { 3, "-inf", false },
+        { 4, "1.5kHz", true },   { 4, "999Hz", true },  { 4, "440", true },      { 4, "1.5KHZ", false },
+        { 6, "+2.5", true },     { 6, "2.5V", false },
+        { 8, "30L", true },      { 8, "30 R", true },   { 8, "Center", true },   { 8, "centre", false },
+        { 9, "25%", true },      { 9, "wide", false },
+        { 10, "+50", true },     { 10, "off", true },   { 10, "+50%", false },
+        { 2, "", false },        { 2, "nan", false },   { 2, "inf", false },     { 2, "1e999", false },
+        { 2, "0x10", false },    { 2, "\xef\xbc\x91\xef\xbc\x92", false },       { 2, "1.2.3", false },
+    };
+
+    for (const auto& k : cases)
+    {
+        const auto text = juce::String::fromUTF8 (k.text);
+        EXPECT_EQ (makeUnit (k.type, 0.01f, 20000.0f).textNamesValue (text), k.namesValue)
+            << "type " << k.type << " text '" << text << "'";
+    }
+}

@@ -1,3 +1,4 @@
+#include "engine/ParameterUnits.h"
 #include "engine/TovikInput.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,46 @@ TEST_F (TovikParameters, SyncedSpeedShowsAndParsesDivisions)
     // Every division round-trips through its own name.
     for (const auto* name : TovikInput::syncDivisionNames)
         EXPECT_EQ (s->getText (speedPositionFor (name), 0), name);
+}
+
+TEST_F (TovikParameters, OwnTextsNameAValueInTheirOwnFormOnly)
+{
+    struct Case { ondrel::OndrelParameterFloat* parameter; bool synced; const char* text; bool namesValue; };
+    auto* const multiplier = processor.highPassMultiplierParam;
+    auto* const phase = processor.tripPhaseParam;
+    auto* const speed = processor.tripSpeedParam;
+    const Case cases[] = {
+        { multiplier, false, "1.5", true }, { multiplier, false, "x", false },      { multiplier, false, "1.5x", false },
+        { phase, false, "90", true },       { phase, false, "90\xc2\xb0", true },   { phase, false, "90 deg", false },
+        { speed, false, "0.71", true },     { speed, false, "50 Hz", true },        { speed, false, "1/8", false },
+        { speed, false, "5 kHz", false },
+        { speed, true, "1 bar", true },     { speed, true, "1/16t", true },         { speed, true, "16", true },
+        { speed, true, "gibberish", false }, { speed, true, "0.71 Hz", false },
+    };
+
+    for (const auto& k : cases)
+    {
+        processor.tripSyncParam->setValue (k.synced ? 1.0f : 0.0f);
+        const auto text = juce::String::fromUTF8 (k.text);
+        EXPECT_EQ (k.parameter->textNamesValue (text), k.namesValue)
+            << k.parameter->getName (50) << " '" << text << "'";
+    }
+
+    // Every text a parameter shows names a value.
+    for (const bool synced : { false, true })
+    {
+        processor.tripSyncParam->setValue (synced ? 1.0f : 0.0f);
+
+        for (auto* p : processor.getParameters())
+        {
+            for (int step = 0; step <= 20; ++step)
+            {
+                const auto shown = p->getText ((float) step / 20.0f, 1024);
+                EXPECT_TRUE (ondrel::ParameterUnits::textNamesValue (*p, shown))
+                    << p->getName (50) << " shows '" << shown << "'";
+            }
+        }
+    }
 }
 
 TEST_F (TovikParameters, EveryChangeRaisesTheChangedFlag)

@@ -87,33 +87,53 @@ void PrintTo (const InProcess::Seen& s, std::ostream* os)
 
 TEST (ClapPlugin, EditorChangesReachTheHostAsGesturesAndValuesThroughFlush)
 {
-    InProcess plugin;
-    ASSERT_TRUE (plugin.loaded);
-    const auto output = plugin.host.findParam ("Output")->info;
-    const auto gain = plugin.host.findParam ("Gain")->info;
+    // A host may flush inactive (main thread), active, or between two process calls (audio thread).
+    struct Stage { const char* name; bool activate, process; };
+    for (const auto& stage : { Stage { "inactive", false, false }, Stage { "active", true, false },
+                               Stage { "between process calls", true, true } })
+    {
+        SCOPED_TRACE (stage.name);
+        InProcess plugin;
+        ASSERT_TRUE (plugin.loaded);
+        const auto output = plugin.host.findParam ("Output")->info;
+        const auto gain = plugin.host.findParam ("Gain")->info;
+        const auto mix = plugin.host.findParam ("Mix")->info;
 
-    plugin.drag ("Output", { 0.6f, 0.7f });
-    plugin.drag ("Gain", { 3.0f / 6.0f });
-    EXPECT_GE (plugin.flushRequests, 1) << "an inactive plug-in asks the host to flush";
+        juce::AudioBuffer<float> input (2, 256), audio (2, 256);
+        input.clear();
+        ClapHost::EventList in, out;
+        if (stage.activate)
+            ASSERT_TRUE (plugin.host.activate (48000.0, 1, 256));
+        if (stage.process)
+            ASSERT_TRUE (plugin.host.startProcessing()
+                         && plugin.host.process (input, audio, in, out) == ProcessStatus::continueProcessing);
 
-    ClapHost::EventList in, out;
-    plugin.host.flush (in, out);
+        plugin.drag ("Output", { 0.6f, 0.7f });
+        plugin.drag ("Gain", { 3.0f / 6.0f });
+        if (! stage.process)
+            EXPECT_GE (plugin.flushRequests, 1) << "a plug-in that is not processing asks the host to flush";
 
-    const std::vector<InProcess::Seen> expected {
-        { EventType::paramGestureBegin, output.id, 0.0 },
-        { EventType::paramValue, output.id, (double) 0.6f },
-        { EventType::paramValue, output.id, (double) 0.7f },
-        { EventType::paramGestureEnd, output.id, 0.0 },
-        { EventType::paramGestureBegin, gain.id, 0.0 },
-        { EventType::paramValue, gain.id, 3.0 }, // stepped: the step index
-        { EventType::paramGestureEnd, gain.id, 0.0 },
-    };
-    EXPECT_EQ (InProcess::seen (out), expected);
+        in.addParamValue (0, mix.id, 0.25, mix.cookie);
+        plugin.host.flush (in, out);
 
-    // Handed over once.
-    out.clear();
-    plugin.host.flush (in, out);
-    EXPECT_EQ (out.size(), 0);
+        const std::vector<InProcess::Seen> expected {
+            { EventType::paramGestureBegin, output.id, 0.0 },
+            { EventType::paramValue, output.id, (double) 0.6f },
+            { EventType::paramValue, output.id, (double) 0.7f },
+            { EventType::paramGestureEnd, output.id, 0.0 },
+            { EventType::paramGestureBegin, gain.id, 0.0 },
+            { EventType::paramValue, gain.id, 3.0 }, // stepped: the step index
+            { EventType::paramGestureEnd, gain.id, 0.0 },
+        };
+        EXPECT_EQ (InProcess::seen (out), expected);
+        EXPECT_EQ (*plugin.host.getParamValue (mix.id), 0.25);
+
+        // Handed over once.
+        in.clear();
+        out.clear();
+        plugin.host.flush (in, out);
+        EXPECT_EQ (out.size(), 0);
+    }
 }
 
 TEST (ClapPlugin, EditorChangesWhileProcessingGoOutWithTheNextBlock)
@@ -186,6 +206,10 @@ TEST (ClapPlugin, PumpsTheMessageLoopOnTheHostsTimer)
 {
     InProcess plugin;
     ASSERT_TRUE (plugin.loaded);
+    // Asked for once init has returned: when the host calls back, as init asked it to.
+    EXPECT_TRUE (plugin.host.getTimers().empty());
+    EXPECT_EQ (plugin.host.requests.callback.load(), 1);
+    plugin.host.runMainThreadTasks();
     ASSERT_EQ (plugin.host.getTimers().size(), 1u);
 
     bool delivered = false;
@@ -208,7 +232,7 @@ TEST (ClapPlugin, StateChangesOutsideParametersMarkTheHostsStateDirty)
     EXPECT_EQ (plugin.host.requests.markDirty.load(), 1);
 }
 
-TEST (ClapPlugin, ProcessingAllocatesNothingEvenWithEventsInsideTheBlock)
+TEST (ClapPlugin, ProcessingAndFlushingAllocateNothingEvenWithEventsInsideTheBlock)
 {
     InProcess plugin;
     ASSERT_TRUE (plugin.loaded);
@@ -230,17 +254,31 @@ TEST (ClapPlugin, ProcessingAllocatesNothingEvenWithEventsInsideTheBlock)
     in.addTransport (transport);
     in.addParamValue (300, lowPass.id, 7.0, lowPass.cookie);
 
+    // A flush between blocks, on the audio thread, moves two values back and forth.
+    ClapHost::EventList flushed[2];
+    flushed[0].addParamValue (0, output.id, 0.7, output.cookie);
+    flushed[0].addParamValue (0, lowPass.id, 2.0);
+    flushed[1].addParamValue (0, output.id, 0.3, output.cookie);
+    flushed[1].addParamValue (0, lowPass.id, 5.0);
+
     juce::AudioBuffer<float> input (2, 512), result (2, 512);
     input.clear();
     input.setSample (0, 0, 1.0f);
 
     for (int i = 0; i < 4; ++i)
+    {
         plugin.host.process (input, result, in, out, &transport);
+        plugin.host.flush (flushed[i % 2], out);
+    }
 
     AllocationCounter counter;
     for (int i = 0; i < 100; ++i)
+    {
         ASSERT_EQ (plugin.host.process (input, result, in, out, &transport), ProcessStatus::continueProcessing);
+        plugin.host.flush (flushed[i % 2], out);
+    }
     EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (*plugin.host.getParamValue (lowPass.id), 5.0) << "the last flush was applied";
 }
 
 TEST (ClapParametersMapping, PlainValuesAreStepIndicesOrPositions)

@@ -1,6 +1,7 @@
 // The editor of the built Tovik.clap in an X11 window of ours, driven through the GUI extension
 // in the order a DAW uses, and read back from the X server.
 
+#include "ClapHostLoop.h"
 #include "ClapTestHelpers.h"
 #include "SavedWindowSize.h"
 #include "TestDisplay.h"
@@ -14,22 +15,6 @@ using namespace ClapAbi;
 
 namespace
 {
-// Runs the host's event loop until the condition holds; false after ten seconds without it.
-template <typename Condition>
-bool runUntil (ClapHost& host, Condition&& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-
-        host.runMainThreadTasks();
-        juce::Thread::sleep (5);
-    }
-    return true;
-}
-
 struct Size
 {
     std::uint32_t width = 0, height = 0;
@@ -412,6 +397,55 @@ TEST_F (ClapGui, PaintsWhicheverWayTheHostRunsItsLoop)
     ASSERT_TRUE (neither.load (ClapTest::moduleFile(), error)) << error;
     EXPECT_FALSE (neither.gui->isApiSupported (neither.getPlugin(), WindowApi::x11, false));
     EXPECT_FALSE (neither.gui->create (neither.getPlugin(), WindowApi::x11, false));
+}
+
+TEST_F (ClapGui, JoinsTheHostLoopOnlyOnceInitHasReturned)
+{
+    if (! testDisplayAvailable())
+        GTEST_SKIP() << "needs an X display (run-tests.sh starts one)";
+
+    // A host that refuses (and counts) timer and descriptor registrations until init returns. One
+    // that calls the plug-in back at once, and one that opens the editor before it ever does.
+    struct Case { const char* name; bool timers, fds, callsBackFirst; };
+    const Case cases[] = {
+        { "timers and descriptors", true, true, true },
+        { "timers alone", true, false, true },
+        { "descriptors alone", false, true, true },
+        { "editor first", true, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClapHost strict;
+        strict.refuseRegistrationsInInit = true;
+        strict.offerTimerSupport = c.timers;
+        strict.offerPosixFdSupport = c.fds;
+        juce::String error;
+        ASSERT_TRUE (strict.load (ClapTest::moduleFile(), error)) << error;
+        EXPECT_EQ (strict.requests.registrationsInInit.load(), 0);
+
+        if (c.callsBackFirst)
+        {
+            strict.runMainThreadTasks();
+            EXPECT_EQ (strict.getTimers().size(), c.timers ? 1u : 0u);
+            EXPECT_EQ (strict.getFds().empty(), ! c.fds);
+        }
+
+        X11HostWindow parent ({ 60, 40, 1000, 750 });
+        open (strict, parent);
+        EXPECT_EQ (strict.getTimers().size(), c.timers ? 1u : 0u);
+        EXPECT_EQ (strict.getFds().size() >= 2, c.fds) << "the message queue and the X connection";
+
+        juce::Image picture;
+        EXPECT_TRUE (runUntil (strict, [&] { return showsEditor (picture = parent.capture()); }));
+
+        strict.gui->destroy (strict.getPlugin());
+        strict.destroy();
+        EXPECT_EQ (strict.requests.registrationsInInit.load(), 0);
+        EXPECT_EQ (strict.requests.fdsLeftAtDestroy.load(), 0);
+        EXPECT_EQ (strict.requests.wrongThreadCalls.load(), 0);
+    }
 }
 
 TEST_F (ClapGui, DestroyingThePluginWithItsEditorOpenTakesTheEditorAway)

@@ -81,6 +81,53 @@ TEST (ClapParameters, TextsRoundTripAndMatchTheVst3Module)
     }
 }
 
+TEST (ClapParameters, TextToValueTakesOnlyTextsThatNameAValue)
+{
+    Instance plugin;
+    ASSERT_TRUE (plugin.loaded) << plugin.error;
+    auto& host = plugin.host;
+
+    // Texts a user may type, with the plain values they give: a continuous parameter's position,
+    // a choice's step, a switch's 0 or 1.
+    struct Valid { const char* parameter; const char* text; double plain; };
+    const Valid valid[] = {
+        { "Mix", "50%", 0.5 },       { "Mix", "50", 0.5 },            { "Mix", " 25 % ", 0.25 },
+        { "Mix", "+50%", 0.5 },      { "Mix", "0.5", (double) 0.005f }, { "Mix", ".5%", (double) 0.005f },
+        { "Mix", "1e1", (double) 0.1f }, { "Mix", "150%", 1.0 },      { "Mix", "-20", 0.0 },
+        { "Volume", "-inf", 0.0 },   { "Volume", "0 dB", 0.5 },       { "Volume", "0", 0.5 },
+        { "TripLPFreq", "off", 0.5 }, { "TripPhase", "90\xc2\xb0", 0.25 }, { "TripPhase", "90", 0.25 },
+        { "Oversample", "OFF", 0.0 }, { "Oversample", "4X", 2.0 },    { "Oversample", "16X", 4.0 },
+        { "SoftClip", "on", 1.0 },   { "SoftClip", "off", 0.0 },      { "SoftClip", "Enabled", 1.0 },
+        { "SoftClip", "no", 0.0 },   { "SoftClip", "2", 1.0 },        { "SoftClip", " 0 ", 0.0 },
+    };
+
+    for (const auto& c : valid)
+    {
+        SCOPED_TRACE (juce::String (c.parameter) + " '" + juce::String::fromUTF8 (c.text) + "'");
+        const auto value = host.textToValue (host.findParam (c.parameter)->info.id, juce::String::fromUTF8 (c.text));
+        ASSERT_TRUE (value.has_value());
+        EXPECT_EQ (*value, c.plain);
+    }
+
+    // Texts that name no value are refused and the host's value is left alone, where the
+    // parameters' parsers would read them as 0, the first choice, off or the default.
+    const char* const nothing[] = { "", "abc", "0x10", "\xef\xbc\x91\xef\xbc\x92", "nan", "inf", "-inf", "1e999",
+                                    "1 kg", "4x", "maybe" };
+
+    for (const auto* parameter : { "Mix", "Oversample", "SoftClip" })
+    {
+        const auto id = host.findParam (parameter)->info.id;
+
+        for (const auto* text : nothing)
+        {
+            SCOPED_TRACE (juce::String (parameter) + " '" + juce::String::fromUTF8 (text) + "'");
+            double value = 123.0;
+            EXPECT_FALSE (host.params->textToValue (host.getPlugin(), id, text, &value));
+            EXPECT_EQ (value, 123.0);
+        }
+    }
+}
+
 TEST (ClapParameters, RefusesUnknownIdsAndMeaninglessValues)
 {
     Instance plugin;
@@ -119,29 +166,45 @@ TEST (ClapParameters, RefusesUnknownIdsAndMeaninglessValues)
     EXPECT_EQ (out.size(), 0) << "host changes are not echoed";
 }
 
-TEST (ClapParameters, FlushAppliesValuesOnlyWhenNotProcessing)
+TEST (ClapParameters, FlushAppliesValuesInactiveActiveAndBetweenProcessCalls)
 {
     Instance plugin;
     ASSERT_TRUE (plugin.loaded) << plugin.error;
     auto& host = plugin.host;
     const auto mix = host.findParam ("Mix")->info;
+    const auto oversample = host.findParam ("Oversample")->info;
 
-    ClapHost::EventList in, out;
-    in.addParamValue (0, mix.id, 0.25, mix.cookie);
-    host.flush (in, out);
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.25);
+    const auto processOneBlock = [&]
+    {
+        juce::AudioBuffer<float> input (2, 256), output (2, 256);
+        input.clear();
+        ClapHost::EventList in, out;
+        return host.process (input, output, in, out) == ProcessStatus::continueProcessing;
+    };
 
-    ASSERT_TRUE (host.activate (48000.0, 1, 256));
-    in.clear();
-    in.addParamValue (0, mix.id, 0.5, mix.cookie);
-    host.flush (in, out); // active, not processing: the audio thread may flush
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.5);
+    // Inactive on the main thread; active on the audio thread; and on the audio thread after a
+    // process call, as a host does that has values to hand over but no block to send.
+    struct Stage { const char* name; std::function<bool()> enter; double mix, oversample; };
+    const Stage stages[] = {
+        { "inactive", [] { return true; }, 0.25, 1.0 },
+        { "active", [&] { return host.activate (48000.0, 1, 256); }, 0.5, 2.0 },
+        { "processing", [&] { return host.startProcessing() && processOneBlock(); }, 0.75, 3.0 },
+    };
 
-    ASSERT_TRUE (host.startProcessing());
-    in.clear();
-    in.addParamValue (0, mix.id, 0.75, mix.cookie);
-    host.flush (in, out);
-    EXPECT_EQ (*host.getParamValue (mix.id), 0.5) << "flush beside process is refused";
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE (stage.name);
+        ASSERT_TRUE (stage.enter());
+
+        ClapHost::EventList in, out;
+        in.addParamValue (0, mix.id, stage.mix, mix.cookie);
+        in.addParamValue (0, oversample.id, stage.oversample);
+        host.flush (in, out);
+        EXPECT_EQ (*host.getParamValue (mix.id), stage.mix);
+        EXPECT_EQ (*host.getParamValue (oversample.id), stage.oversample);
+        EXPECT_EQ (out.size(), 0) << "host changes are not echoed";
+    }
+
 }
 
 // Events inside a block take effect at their sample: the audio must equal the VST3 module's

@@ -158,11 +158,14 @@ TEST (ClapState, MovesBetweenTheVst3AndClapModulesUnchanged)
     EXPECT_EQ (Vst3State (back.getState()).pluginState(), clapBytes);
 }
 
-TEST (ClapState, RefusesGarbageAndKeepsTheCurrentState)
+TEST (ClapState, ReportsWhetherTheStateWasRestoredAndKeepsTheCurrentOneOtherwise)
 {
     Instance good;
     ASSERT_TRUE (good.loaded) << good.error;
+    moveEveryParameter (good.host);
+    ClapTest::setPosition (good.host, "Mix", 0.9f);
     const auto valid = *good.host.saveState();
+    const auto validValues = values (good.host);
 
     juce::MemoryBlock noise (4096);
     juce::Random random (42);
@@ -173,16 +176,24 @@ TEST (ClapState, RefusesGarbageAndKeepsTheCurrentState)
     hugeLength.append (&big, 4);
     hugeLength.append ("<a/>", 5);
 
-    struct Case { const char* name; juce::MemoryBlock bytes; bool accepted; };
+    // The whole state, but a length that ends inside its first tag.
+    juce::MemoryBlock shortLength (valid);
+    const juce::uint32 inTheFirstTag = 40;
+    std::memcpy (juce::addBytesToPointer (shortLength.getData(), 4), &inTheFirstTag, 4);
+
+    enum Outcome { refused, acceptedUnchanged, restored };
+    struct Case { const char* name; juce::MemoryBlock bytes; Outcome outcome; };
     const Case cases[] = {
-        { "empty", {}, false },
-        { "noise", noise, false },
-        { "length beyond the data", hugeLength, false },
-        { "first half of a state", juce::MemoryBlock (valid.getData(), valid.getSize() / 2), false },
-        // Framed as a state: the processor reads and ignores what is not its own.
-        { "another product's state", framed ("<Other_SETTINGS Mix=\"0\" Module0=\"3\"/>"), true },
-        { "entity bomb", framed ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><Tovik_SETTINGS Mix=\"&e;\"/>"), true },
-        { "deep nesting", framed ("<Tovik_SETTINGS>" + juce::String::repeatedString ("<a>", 200000) + "</Tovik_SETTINGS>"), true },
+        { "empty", {}, refused },
+        { "noise", noise, refused },
+        { "length beyond the data", hugeLength, refused },
+        { "first half of a state", juce::MemoryBlock (valid.getData(), valid.getSize() / 2), refused },
+        { "length shorter than the text", shortLength, refused },
+        { "entity bomb", framed ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><Tovik_SETTINGS Mix=\"&e;\"/>"), refused },
+        { "deep nesting", framed ("<Tovik_SETTINGS>" + juce::String::repeatedString ("<a>", 100000) + "</Tovik_SETTINGS>"), refused },
+        // A document the processor reads, and ignores as not its own.
+        { "another product's state", framed ("<Other_SETTINGS Mix=\"0\" Module0=\"3\"/>"), acceptedUnchanged },
+        { "a state of ours", valid, restored },
     };
 
     for (const auto& c : cases)
@@ -193,10 +204,13 @@ TEST (ClapState, RefusesGarbageAndKeepsTheCurrentState)
         moveEveryParameter (plugin.host);
         const auto before = values (plugin.host);
         const auto bytesBefore = *plugin.host.saveState();
+        ASSERT_NE (before, validValues);
 
-        EXPECT_EQ (plugin.host.loadState (c.bytes), c.accepted);
-        EXPECT_EQ (values (plugin.host), before);
-        EXPECT_EQ (*plugin.host.saveState(), bytesBefore);
+        EXPECT_EQ (plugin.host.loadState (c.bytes), c.outcome != refused);
+        EXPECT_EQ (values (plugin.host), c.outcome == restored ? validValues : before);
+        EXPECT_EQ (*plugin.host.saveState(), c.outcome == restored ? valid : bytesBefore);
+        // A refusal is the host's only word of it: no rescan of values that did not change.
+        EXPECT_EQ (plugin.host.requests.paramRescans.load(), c.outcome == refused ? 0 : 1);
 
         ASSERT_TRUE (plugin.start (48000.0, 256));
         const auto output = ClapTest::run (plugin.host, TestSignal::make (48000.0, 0.05), 2, 256);

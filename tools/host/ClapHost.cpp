@@ -135,6 +135,15 @@ bool ClapHost::onMainThread() const noexcept
     return juce::Thread::getCurrentThreadId() == mainThread;
 }
 
+bool ClapHost::mayRegister()
+{
+    if (! initialising)
+        return true;
+
+    ++requests.registrationsInInit;
+    return ! refuseRegistrationsInInit;
+}
+
 const void* ClapHost::getHostExtension (const Host* h, const char* id)
 {
     auto& self = from (h);
@@ -203,6 +212,8 @@ const void* ClapHost::getHostExtension (const Host* h, const char* id)
                 ++s.requests.wrongThreadCalls;
                 return false;
             }
+            if (! s.mayRegister())
+                return false;
             *timerId = s.nextTimerId++;
             s.timers[*timerId] = juce::jmax (1u, periodMs);
             return true;
@@ -225,7 +236,7 @@ const void* ClapHost::getHostExtension (const Host* h, const char* id)
                 ++s.requests.wrongThreadCalls;
                 return false;
             }
-            return fd >= 0 && flags != 0 && s.fds.emplace (fd, flags).second;
+            return s.mayRegister() && fd >= 0 && flags != 0 && s.fds.emplace (fd, flags).second;
         },
         [] (const Host* hh, int fd, std::uint32_t flags)
         {
@@ -306,14 +317,20 @@ bool ClapHost::create (const PluginFactory& factory, juce::String& error)
         return false;
     }
 
-    plugin = factory.createPlugin (&factory, &host, descriptor->id);
+    bool inited = false;
+    {
+        const juce::ScopedValueSetter<bool> beforeInitReturns (initialising, true);
+        plugin = factory.createPlugin (&factory, &host, descriptor->id);
+        inited = plugin != nullptr && plugin->init (plugin);
+    }
+
     if (plugin == nullptr)
     {
         error = "the factory made no plug-in";
         return false;
     }
 
-    if (! plugin->init (plugin))
+    if (! inited)
     {
         error = "the plug-in refused init";
         plugin->destroy (plugin);

@@ -58,6 +58,8 @@ public:
         std::atomic<std::uint32_t> guiWidth { 0 }, guiHeight { 0 };
         // Descriptors the plug-in still had registered when it was destroyed.
         std::atomic<int> fdsLeftAtDestroy { 0 };
+        // Timer and descriptor registrations the plug-in attempted before its init returned.
+        std::atomic<int> registrationsInInit { 0 };
     };
 
     ClapHost();
@@ -156,6 +158,9 @@ public:
     bool offerThreadCheck = true;
     bool offerTimerSupport = true;
     bool offerPosixFdSupport = true;
+    // Refuses timer and descriptor registrations until init has returned, as some hosts do
+    // (they fetch the plug-in's timer and descriptor callbacks only then).
+    bool refuseRegistrationsInInit = false;
 
 private:
     struct AudioThreadScope
@@ -169,6 +174,8 @@ private:
     static ClapHost& from (const ClapAbi::Host*);
     static const void* getHostExtension (const ClapAbi::Host*, const char* id);
     bool onMainThread() const noexcept;
+    // Records a registration made inside init; false when this host refuses it.
+    bool mayRegister();
     void fetchExtensions();
 
     ClapModule ownModule;
@@ -178,6 +185,7 @@ private:
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     bool active = false;
     bool activating = false;
+    bool initialising = false;
     bool processing = false;
     std::map<ClapAbi::Id, std::uint32_t> timers;
     std::map<int, std::uint32_t> fds;
