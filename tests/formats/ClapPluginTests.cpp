@@ -103,15 +103,21 @@ TEST (ClapPlugin, EditorChangesReachTheHostAsGesturesAndValuesThroughFlush)
         input.clear();
         ClapHost::EventList in, out;
         if (stage.activate)
+        {
             ASSERT_TRUE (plugin.host.activate (48000.0, 1, 256));
+        }
         if (stage.process)
+        {
             ASSERT_TRUE (plugin.host.startProcessing()
                          && plugin.host.process (input, audio, in, out) == ProcessStatus::continueProcessing);
+        }
 
         plugin.drag ("Output", { 0.6f, 0.7f });
         plugin.drag ("Gain", { 3.0f / 6.0f });
         if (! stage.process)
+        {
             EXPECT_GE (plugin.flushRequests, 1) << "a plug-in that is not processing asks the host to flush";
+        }
 
         in.addParamValue (0, mix.id, 0.25, mix.cookie);
         plugin.host.flush (in, out);
