@@ -29,7 +29,7 @@ cmake -S . -B build-asan -G Ninja -DTOVIK_SANITIZE=ON -DTOVIK_BUILD_BENCH=OFF >/
 cmake --build build-asan --target tovik-tests -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     build-asan/tests/tovik-tests \
-    --gtest_filter='HostExtremes.*:TripSync.*:LfoPhase.*:StateFuzzTest.*:StateTest.*:PresetTest.*:InterfaceSettingsTest.*:GlobalSettingsTest.*:GuardedXmlReader.*:TextCodec.*:NewsVersions.*:NewsClientTest.*:ClapPlugin.*'
+    --gtest_filter='HostExtremes.*:TripSync.*:LfoPhase.*:StateFuzzTest.*:StateTest.*:PresetTest.*:InterfaceSettingsTest.*:GlobalSettingsTest.*:GuardedXmlReader.*:TextCodec.*:NewsVersions.*:NewsRedirects.*:NewsClientTest.*:ClapPlugin.*'
 
 # The editor tests once more under ThreadSanitizer: the window's timers, the
 # re-tint worker, the save dialog's folder scanner, the news client and an audio

@@ -66,6 +66,93 @@ int compareDigits (const juce::String& a, const juce::String& b)
 
     return x.compare (y);
 }
+
+// An address "scheme://authority/path?query" in parts; the query keeps its "?".
+struct WebAddress
+{
+    juce::String scheme, authority, path, query;
+};
+
+// The scheme of an absolute reference, empty for a relative one.
+juce::String schemeOf (const juce::String& reference)
+{
+    const auto scheme = reference.upToFirstOccurrenceOf (":", false, false);
+
+    if (scheme.length() == reference.length() || scheme.isEmpty() || ! juce::CharacterFunctions::isLetter (scheme[0])
+        || ! scheme.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-."))
+        return {};
+
+    return scheme;
+}
+
+// False when the address has no scheme or no authority; a fragment is dropped.
+bool splitAddress (const juce::String& address, WebAddress& parts)
+{
+    parts.scheme = schemeOf (address);
+    auto rest = address.substring (parts.scheme.length() + 1);
+
+    if (parts.scheme.isEmpty() || ! rest.startsWith ("//"))
+        return false;
+
+    rest = rest.substring (2).upToFirstOccurrenceOf ("#", false, false);
+    const auto authorityEnd = rest.indexOfAnyOf ("/?");
+    parts.authority = authorityEnd < 0 ? rest : rest.substring (0, authorityEnd);
+    rest = authorityEnd < 0 ? juce::String() : rest.substring (authorityEnd);
+    parts.path = rest.upToFirstOccurrenceOf ("?", false, false);
+    parts.query = rest.fromFirstOccurrenceOf ("?", true, false);
+    return true;
+}
+
+// Scheme, host and port, in lower case with the scheme's default port filled in, so that
+// two spellings of one origin compare equal; empty when the port is not a port.
+juce::String originOf (const WebAddress& address)
+{
+    const auto& authority = address.authority;
+    const auto colon = authority.lastIndexOfChar (':');
+    const auto hasPort = colon > authority.lastIndexOfChar (']');
+    auto port = hasPort ? authority.substring (colon + 1) : juce::String();
+
+    if (port.isEmpty())
+        port = address.scheme.equalsIgnoreCase ("https") ? "443" : "80";
+
+    if (! port.containsOnly ("0123456789") || port.length() > 5)
+        return {};
+
+    return address.scheme.toLowerCase() + "://" + (hasPort ? authority.substring (0, colon) : authority).toLowerCase()
+           + ":" + juce::String (port.getIntValue());
+}
+
+// Resolves "." and ".." path segments as a relative reference is resolved.
+juce::String withoutDotSegments (juce::String input)
+{
+    juce::String output;
+
+    while (input.isNotEmpty())
+    {
+        if (input.startsWith ("../"))
+            input = input.substring (3);
+        else if (input.startsWith ("./") || input.startsWith ("/./"))
+            input = input.substring (2);
+        else if (input == "/.")
+            input = "/";
+        else if (input.startsWith ("/../") || input == "/..")
+        {
+            input = "/" + input.substring (juce::jmin (4, input.length()));
+            output = output.substring (0, juce::jmax (0, output.lastIndexOfChar ('/')));
+        }
+        else if (input == "." || input == "..")
+            input = {};
+        else
+        {
+            const auto next = input.indexOfChar (1, '/');
+            const auto segmentEnd = next < 0 ? input.length() : next;
+            output += input.substring (0, segmentEnd);
+            input = input.substring (segmentEnd);
+        }
+    }
+
+    return output;
+}
 } // namespace
 
 namespace ondrel
@@ -88,6 +175,45 @@ bool isNewerVersion (const juce::String& a, const juce::String& b)
             return order > 0;
 
     return false;
+}
+
+juce::String sameOriginRedirect (const juce::String& currentAddress, const juce::String& location)
+{
+    WebAddress current, target;
+
+    if (! splitAddress (currentAddress, current) || originOf (current).isEmpty())
+        return {};
+
+    const auto reference = location.upToFirstOccurrenceOf ("#", false, false);
+
+    if (schemeOf (reference).isNotEmpty() || reference.startsWith ("//"))
+    {
+        const auto absolute = reference.startsWith ("//") ? current.scheme + ":" + reference : reference;
+
+        if (! splitAddress (absolute, target) || originOf (target) != originOf (current))
+            return {};
+
+        target.path = withoutDotSegments (target.path);
+    }
+    else
+    {
+        target = current;
+
+        if (reference.startsWith ("?"))
+        {
+            target.query = reference;
+        }
+        else if (reference.isNotEmpty())
+        {
+            const auto path = reference.upToFirstOccurrenceOf ("?", false, false);
+            const auto folder = current.path.isEmpty() ? juce::String ("/") : current.path.upToLastOccurrenceOf ("/", true, false);
+            target.path = withoutDotSegments (path.startsWith ("/") ? path : folder + path);
+            target.query = reference.fromFirstOccurrenceOf ("?", true, false);
+        }
+    }
+
+    // The origin is written as the current address has it, never as the Location does.
+    return current.scheme + "://" + current.authority + (target.path.isEmpty() ? "/" : target.path) + target.query;
 }
 
 PluginNotifications::PluginNotifications (const juce::String& productNameToUse)
@@ -170,40 +296,70 @@ void PluginNotifications::run()
     readCachedNotifications();
 }
 
+bool PluginNotifications::setActiveStream (juce::WebInputStream* stream)
+{
+    const juce::ScopedLock sl (streamLock);
+
+    if (stream != nullptr && threadShouldExit())
+        return false;
+
+    activeStream = stream;
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> PluginNotifications::download (juce::String& body)
 {
-    juce::WebInputStream stream (juce::URL (baseAddress + productName + ".mvn"), true);
-    stream.withConnectionTimeout (requestTimeoutMs).withNumRedirectsToFollow (5);
-
-    {
-        const juce::ScopedLock sl (streamLock);
-
-        if (threadShouldExit())
-            return {};
-
-        activeStream = &stream;
-    }
-
-    const juce::ScopeGuard forgetStream { [this]
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = nullptr;
-    } };
-
     const auto fail = [this] (const juce::String& status)
     {
         statusText = status;
         return std::unique_ptr<juce::XmlElement>();
     };
 
-    const auto connected = stream.connect (nullptr);
+    auto address = baseAddress + productName + ".mvn";
+    auto url = juce::URL (address);
+    auto usePost = true;
+    std::unique_ptr<juce::WebInputStream> stream;
+    const juce::ScopeGuard forgetStream { [this] { setActiveStream (nullptr); } };
 
-    if (threadShouldExit())
-        return {};
+    // The network layer would follow a redirect anywhere, even to another protocol, so
+    // each hop is checked against the configured server here before anything is sent.
+    for (int redirects = 0;; ++redirects)
+    {
+        setActiveStream (nullptr);
+        stream = std::make_unique<juce::WebInputStream> (url, usePost);
+        stream->withConnectionTimeout (requestTimeoutMs).withNumRedirectsToFollow (0);
 
-    // Error pages, redirects that lead nowhere and failed connections all keep the cache.
-    if (! connected || stream.getStatusCode() != 200)
-        return fail (failureMessage.reveal());
+        if (! setActiveStream (stream.get()))
+            return {};
+
+        const auto connected = stream->connect (nullptr);
+
+        if (threadShouldExit())
+            return {};
+
+        // Error pages, redirects that lead nowhere or elsewhere and failed connections all keep the cache.
+        if (! connected)
+            return fail (failureMessage.reveal());
+
+        const auto status = stream->getStatusCode();
+
+        if (status == 200)
+            break;
+
+        const auto location = stream->getResponseHeaders()["Location"].trim();
+
+        if (status / 100 != 3 || location.isEmpty() || redirects == maxRedirects)
+            return fail (failureMessage.reveal());
+
+        address = sameOriginRedirect (address, location);
+
+        if (address.isEmpty())
+            return fail (failureMessage.reveal());
+
+        // A POST moved by 301, 302 or 303 goes on as a GET, as the network layer always sent it.
+        usePost = usePost && status != 301 && status != 302 && status != 303;
+        url = juce::URL::createWithoutParsing (address);
+    }
 
     // Small chunks, so that the exit flag and the deadline are looked at every few
     // seconds even when the reply only just stays above the network layer's speed limit.
@@ -211,7 +367,7 @@ std::unique_ptr<juce::XmlElement> PluginNotifications::download (juce::String& b
     juce::MemoryOutputStream received;
     char chunk[512];
 
-    while (! stream.isExhausted())
+    while (! stream->isExhausted())
     {
         if (threadShouldExit())
             return {};
@@ -219,7 +375,7 @@ std::unique_ptr<juce::XmlElement> PluginNotifications::download (juce::String& b
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
             return fail (failureMessage.reveal());
 
-        const auto numRead = stream.read (chunk, (int) sizeof (chunk));
+        const auto numRead = stream->read (chunk, (int) sizeof (chunk));
 
         if (numRead <= 0)
             break;
@@ -234,7 +390,7 @@ std::unique_ptr<juce::XmlElement> PluginNotifications::download (juce::String& b
         return {};
 
     // A transfer cut short by the server or by the time-out is not a document.
-    if (stream.isError() || received.getDataSize() == 0)
+    if (stream->isError() || received.getDataSize() == 0)
         return fail (failureMessage.reveal());
 
     const auto* data = static_cast<const char*> (received.getData());

@@ -12,6 +12,11 @@ namespace ondrel
 // overflows; a text that is not made of digits and dots is never newer.
 bool isNewerVersion (const juce::String& a, const juce::String& b);
 
+// Where a redirect's Location (absolute or relative) leads from the current http(s)
+// address, or an empty text when it leaves that address's origin: its scheme, host
+// and port. The result always begins with the current address's own scheme and host.
+juce::String sameOriginRedirect (const juce::String& currentAddress, const juce::String& location);
+
 // The news client: fetches this product's news document once per instance on
 // its own thread, keeps it as the news cache and derives at most one notice
 // from it, an update notice when the published version is newer than ours.
@@ -47,6 +52,8 @@ public:
 
     static constexpr int defaultRequestTimeoutMs = 10000;
     static constexpr int maxResponseBytes = 64 * 1024;
+    // Redirects followed per request, each within the configured server's origin.
+    static constexpr int maxRedirects = 5;
     // Longer than a cancelled request needs to come back from the network layer.
     static constexpr int stopTimeoutMs = 5000;
     // A cache at most this old is shown before the download.
@@ -58,6 +65,9 @@ private:
     // Null when the body fails a check; sets statusText then.
     std::unique_ptr<juce::XmlElement> download (juce::String& body);
     bool isNewsDocument (const juce::XmlElement* document) const;
+    // Makes the stream the one the destructor cancels; false when the thread is already
+    // asked to exit (the stream is then not taken).
+    bool setActiveStream (juce::WebInputStream* stream);
     juce::File cacheFile();
 
     juce::String statusText;

@@ -76,3 +76,42 @@ TEST (NewsHost, ModuleFetchesOnceAndCachesWhenSwitchedOnAndSendsNothingWhenOff)
     host.unload();
     EXPECT_EQ (server.numRequests(), 1);
 }
+
+TEST (NewsHost, ModuleFollowsARedirectOnItsOwnServerOnlyAndKeepsTheCacheOtherwise)
+{
+    const auto cache = makerFolder().getChildFile ("Temp/News/Tovik.mvn");
+    const auto cached = juce::String ("<MellorvaneNews version=\"1.2\" type=\"update\"/>\r\n");
+    const auto moved = juce::String ("<MellorvaneNews version=\"1.4\" type=\"update\"/>\r\n");
+    switchNotifications (true);
+    ASSERT_TRUE (cache.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (cache.replaceWithText (cached));
+
+    {
+        LoopbackNewsServer elsewhere (LoopbackNewsServer::body (moved), "127.0.0.2");
+        LoopbackNewsServer server (LoopbackNewsServer::body ("not here", 404));
+        server.answer ("/news/Tovik.mvn", LoopbackNewsServer::redirect (302, elsewhere.baseAddress() + "Tovik.mvn"));
+        PluginHost host;
+        load (host, server);
+
+        ASSERT_TRUE (server.waitForRequests (1));
+        // Nothing is to arrive there: give a redirect that was followed time to show.
+        EXPECT_FALSE (elsewhere.waitForRequests (1, 3000));
+        host.unload();
+        EXPECT_EQ (elsewhere.numConnections(), 0);
+        EXPECT_EQ (cache.loadFileAsString(), cached);
+    }
+
+    LoopbackNewsServer server (LoopbackNewsServer::body ("not here", 404));
+    server.answer ("/news/Tovik.mvn", LoopbackNewsServer::redirect (307, "/news/moved/Tovik.mvn"));
+    server.answer ("/news/moved/Tovik.mvn", LoopbackNewsServer::body (moved));
+    PluginHost host;
+    load (host, server);
+    ASSERT_TRUE (server.waitForRequests (2));
+
+    for (int i = 0; i < 2000 && cache.loadFileAsString() != moved; ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (cache.loadFileAsString(), moved);
+    host.unload();
+    EXPECT_EQ (server.requestLines(), juce::StringArray ("POST /news/Tovik.mvn HTTP/1.1", "POST /news/moved/Tovik.mvn HTTP/1.1"));
+}

@@ -5,14 +5,16 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// A small HTTP server on 127.0.0.1 (a free port the system picks) that answers
-// every request the same way: a normal reply, a connection that stalls, or a
-// reply that drips out one byte at a time. Tests start it themselves; no test
+// A small HTTP server on a loopback address (127.0.0.1 unless told otherwise; a
+// free port the system picks) that answers every request the same way: a normal
+// reply, a connection that stalls, or a reply that drips out one byte at a time.
+// Paths can be given replies of their own. Tests start it themselves; no test
 // traffic leaves the machine.
 class LoopbackNewsServer
 {
@@ -28,10 +30,12 @@ public:
         int dripIntervalMs = 1000;
     };
 
-    explicit LoopbackNewsServer (Reply replyToSend)
-        : reply (std::move (replyToSend))
+    // The host must be a loopback address (127.x.x.x).
+    explicit LoopbackNewsServer (Reply replyToSend, const juce::String& hostToBind = "127.0.0.1")
+        : defaultReply (std::move (replyToSend)),
+          host (hostToBind)
     {
-        if (! listener.createListener (0, "127.0.0.1"))
+        if (! host.startsWith ("127.") || ! listener.createListener (0, host))
             return;
 
         port = listener.getBoundPort();
@@ -70,8 +74,26 @@ public:
         return r;
     }
 
+    static Reply redirect (int status, const juce::String& location)
+    {
+        auto r = body ({}, status);
+        r.extraHeaders = "Location: " + location + "\r\n";
+        return r;
+    }
+
+    // From now on, requests for this path (as in the request line) get this reply instead.
+    void answer (const juce::String& path, Reply replyToSend)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        repliesByPath[path] = std::move (replyToSend);
+    }
+
     bool isRunning() const { return port > 0; }
-    juce::String baseAddress() const { return "http://127.0.0.1:" + juce::String (port) + "/news/"; }
+    juce::String origin() const { return "http://" + host + ":" + juce::String (port); }
+    juce::String baseAddress() const { return origin() + "/news/"; }
+
+    // Every connection accepted, whether or not an HTTP request came over it.
+    int numConnections() const { return connections.load(); }
 
     int numRequests() const { return requests.load(); }
     // Connections that the client closed before the reply was complete.
@@ -123,6 +145,7 @@ private:
             if (connection == nullptr)
                 continue;
 
+            ++connections;
             const std::lock_guard<std::mutex> lock (mutex);
             connectionThreads.emplace_back ([this, c = std::shared_ptr<juce::StreamingSocket> (std::move (connection))]
                                             { serve (*c); });
@@ -131,8 +154,9 @@ private:
         listener.close();
     }
 
-    // Reads up to the end of the request's headers (its body, if any, is ignored).
-    bool readRequest (juce::StreamingSocket& socket)
+    // Reads up to the end of the request's headers (its body, if any, is ignored)
+    // and gives its request line; empty when none came.
+    juce::String readRequest (juce::StreamingSocket& socket)
     {
         juce::MemoryBlock received;
 
@@ -141,7 +165,7 @@ private:
             const auto ready = socket.waitUntilReady (true, 50);
 
             if (ready < 0)
-                return false;
+                return {};
 
             if (ready == 0)
                 continue;
@@ -150,21 +174,30 @@ private:
             const auto n = socket.read (buffer, (int) sizeof (buffer), false);
 
             if (n <= 0)
-                return false;
+                return {};
 
             received.append (buffer, (size_t) n);
             const auto text = received.toString();
 
             if (text.contains ("\r\n\r\n"))
             {
+                const auto line = text.upToFirstOccurrenceOf ("\r\n", false, false);
                 const std::lock_guard<std::mutex> lock (mutex);
-                lines.add (text.upToFirstOccurrenceOf ("\r\n", false, false));
+                lines.add (line);
                 ++requests;
-                return true;
+                return line;
             }
         }
 
-        return false;
+        return {};
+    }
+
+    Reply replyFor (const juce::String& requestLine)
+    {
+        const auto path = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto found = repliesByPath.find (path);
+        return found != repliesByPath.end() ? found->second : defaultReply;
     }
 
     // True while the client keeps the connection open.
@@ -201,8 +234,12 @@ private:
 
     void serve (juce::StreamingSocket& socket)
     {
-        if (! readRequest (socket))
+        const auto requestLine = readRequest (socket);
+
+        if (requestLine.isEmpty())
             return;
+
+        const auto reply = replyFor (requestLine);
 
         if (reply.mode == Mode::stall)
         {
@@ -251,13 +288,15 @@ private:
         }
     }
 
-    const Reply reply;
+    const Reply defaultReply;
+    const juce::String host;
     juce::StreamingSocket listener;
     int port = 0;
     std::atomic<bool> stopping { false };
-    std::atomic<int> requests { 0 }, abandoned { 0 };
+    std::atomic<int> requests { 0 }, abandoned { 0 }, connections { 0 };
     mutable std::mutex mutex;
     juce::StringArray lines;
+    std::map<juce::String, Reply> repliesByPath;
     std::vector<std::thread> connectionThreads;
     std::thread acceptThread;
 };

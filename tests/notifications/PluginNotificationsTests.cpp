@@ -41,6 +41,44 @@ TEST (NewsVersions, ComparedNumberByNumberAsDigitStrings)
         EXPECT_EQ (ondrel::isNewerVersion (c.a, c.b), c.newer) << "\"" << c.a << "\" against \"" << c.b << "\"";
 }
 
+TEST (NewsRedirects, LeadOnlyWithinTheOriginOfTheCurrentAddress)
+{
+    // An empty expectation is a refusal.
+    struct Case { const char* current; const char* location; const char* next; };
+    const Case cases[] = {
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "moved.mvn", "http://127.0.0.1:8080/news/moved.mvn" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "/moved.mvn?v=2#top", "http://127.0.0.1:8080/moved.mvn?v=2" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "../a/./b/../../../c.mvn", "http://127.0.0.1:8080/c.mvn" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "?v=2", "http://127.0.0.1:8080/news/Tovik.mvn?v=2" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn?v=1", "#top", "http://127.0.0.1:8080/news/Tovik.mvn?v=1" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "moved.mvn?to=http://127.0.0.2/", "http://127.0.0.1:8080/news/moved.mvn?to=http://127.0.0.2/" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "127.0.0.2:8080/x", "http://127.0.0.1:8080/news/127.0.0.2:8080/x" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "HTTP://127.0.0.1:8080", "http://127.0.0.1:8080/" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "//127.0.0.1:8080/x/../y", "http://127.0.0.1:8080/y" },
+        { "http://127.0.0.1/news/Tovik.mvn", "http://127.0.0.1:80/x", "http://127.0.0.1/x" },
+        { "http://127.0.0.1:80/news/Tovik.mvn", "http://127.0.0.1/x", "http://127.0.0.1:80/x" },
+        { "https://news.example.com/feed/Tovik.mvn", "https://NEWS.example.com:443/feed/x", "https://news.example.com/feed/x" },
+        { "https://news.example.com/feed/Tovik.mvn", "//news.example.com/x", "https://news.example.com/x" },
+        { "http://[::1]:8080/news/Tovik.mvn", "http://[::1]:8080/x", "http://[::1]:8080/x" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http://127.0.0.1:8081/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http://127.0.0.2:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "//127.0.0.2:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http://127.0.0.1:8080@127.0.0.2:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http://localhost:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http://127.0.0.1:99999999999999999999/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "ftp://127.0.0.1:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "https://127.0.0.1:8080/x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "http:x", "" },
+        { "http://127.0.0.1:8080/news/Tovik.mvn", "javascript:alert(1)", "" },
+        { "https://news.example.com/feed/Tovik.mvn", "http://news.example.com/feed/x", "" },
+        { "https://news.example.com/feed/Tovik.mvn", "http://news.example.com:443/feed/x", "" },
+        { "http://[::1]:8080/news/Tovik.mvn", "http://[::1]/x", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ondrel::sameOriginRedirect (c.current, c.location), c.next) << c.location << " from " << c.current;
+}
+
 using NewsClientTest = NewsClientFixture;
 
 TEST_F (NewsClientTest, DownloadedVersionGivesTheUpdateNoticeOnlyWhenNewer)
@@ -276,12 +314,6 @@ TEST_F (NewsClientTest, HostileRepliesLeaveTheGoodCacheInPlace)
     };
 
     auto withStatus = [] (int status, const juce::String& text) { return LoopbackNewsServer::body (text, status); };
-    auto redirect = []
-    {
-        auto r = LoopbackNewsServer::body ({}, 302);
-        r.extraHeaders = "Location: http://127.0.0.1:1/nowhere.mvn\r\n";
-        return r;
-    };
     auto bytes = [] (std::initializer_list<unsigned char> raw)
     {
         LoopbackNewsServer::Reply r;
@@ -295,7 +327,7 @@ TEST_F (NewsClientTest, HostileRepliesLeaveTheGoodCacheInPlace)
     const Case cases[] = {
         { "404 page", withStatus (404, newsDocument ("1.3")) },
         { "500 page", withStatus (500, "<html><body>Server fault</body></html>") },
-        { "redirect to nowhere", redirect() },
+        { "redirect to nowhere", LoopbackNewsServer::redirect (302, "http://127.0.0.1:1/nowhere.mvn") },
         { "empty body", LoopbackNewsServer::body ({}) },
         { "10 MB body", LoopbackNewsServer::body (newsDocument ("1.3").replace ("/>", " pad=\"" + ten + "\"/>")), true },
         { "self-referential entity", LoopbackNewsServer::body ("<!DOCTYPE MellorvaneNews [<!ENTITY e \"&e;&e;\">]>"
@@ -331,6 +363,106 @@ TEST_F (NewsClientTest, HostileRepliesLeaveTheGoodCacheInPlace)
     }
 }
 
+TEST_F (NewsClientTest, RedirectIsFollowedOnlyWithinTheConfiguredOrigin)
+{
+    // {home} is the configured server's host and port, {elsewhere} a server on 127.0.0.2,
+    // {otherPort} another server on 127.0.0.1. Followed redirects keep the method the
+    // network layer always used: GET after 301, 302 and 303, POST otherwise.
+    struct Case { const char* name; int status; const char* location; const char* followedWith; };
+    const Case cases[] = {
+        { "relative", 302, "moved.mvn", "GET /news/moved.mvn HTTP/1.1" },
+        { "relative with dot segments", 308, "../news/./old/../moved.mvn", "POST /news/moved.mvn HTTP/1.1" },
+        { "absolute path", 301, "/news/moved.mvn", "GET /news/moved.mvn HTTP/1.1" },
+        { "absolute, same origin", 307, "http://{home}/news/moved.mvn", "POST /news/moved.mvn HTTP/1.1" },
+        { "scheme-relative, same origin", 303, "//{home}/news/moved.mvn", "GET /news/moved.mvn HTTP/1.1" },
+        { "to 127.0.0.2", 302, "http://{elsewhere}/news/moved.mvn", nullptr },
+        { "to 127.0.0.2, scheme-relative", 307, "//{elsewhere}/news/moved.mvn", nullptr },
+        { "to 127.0.0.2 behind our address as a user name", 302, "http://{home}@{elsewhere}/news/moved.mvn", nullptr },
+        { "to another port", 302, "http://{otherPort}/news/moved.mvn", nullptr },
+        { "to ftp", 302, "ftp://{otherPort}/news/moved.mvn", nullptr },
+        { "to https on the same host and port", 302, "https://{home}/news/moved.mvn", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        documents().deleteRecursively();
+        writeCache (newsDocument ("1.2"));
+        const auto before = cacheBytes();
+
+        const auto document = LoopbackNewsServer::body (newsDocument ("1.4"));
+        LoopbackNewsServer home (LoopbackNewsServer::body ("not here", 404));
+        LoopbackNewsServer elsewhere (document, "127.0.0.2");
+        LoopbackNewsServer otherPort (document);
+        ASSERT_TRUE (home.isRunning() && elsewhere.isRunning() && otherPort.isRunning());
+
+        const auto hostAndPort = [] (const LoopbackNewsServer& s) { return s.origin().fromFirstOccurrenceOf ("//", false, false); };
+        const auto location = juce::String (c.location).replace ("{home}", hostAndPort (home))
+                                                       .replace ("{elsewhere}", hostAndPort (elsewhere))
+                                                       .replace ("{otherPort}", hostAndPort (otherPort));
+        home.answer ("/news/Tovik.mvn", LoopbackNewsServer::redirect (c.status, location));
+        home.answer ("/news/moved.mvn", document);
+
+        const auto client = runClient (home);
+
+        EXPECT_EQ (elsewhere.numConnections(), 0);
+        EXPECT_EQ (otherPort.numConnections(), 0);
+        ASSERT_EQ (client->getNumNotifications(), 1);
+
+        if (c.followedWith != nullptr)
+        {
+            EXPECT_EQ (home.requestLines(), juce::StringArray ("POST /news/Tovik.mvn HTTP/1.1", c.followedWith));
+            EXPECT_EQ (cacheFile().loadFileAsString(), newsDocument ("1.4"));
+            EXPECT_EQ (client->getNotifications()[0].title, "New Version Available: v.1.4");
+        }
+        else
+        {
+            EXPECT_EQ (home.numConnections(), 1);
+            EXPECT_EQ (home.requestLines(), juce::StringArray ("POST /news/Tovik.mvn HTTP/1.1"));
+            EXPECT_TRUE (cacheBytes() == before);
+            EXPECT_EQ (client->getNotifications()[0].title, "New Version Available: v.1.2");
+        }
+    }
+}
+
+TEST_F (NewsClientTest, RedirectChainEndsAfterFiveHops)
+{
+    // A chain of `hops` redirects (0 for one that points back at the request itself).
+    struct Case { const char* name; int hops; bool followed; };
+    const Case cases[] = {
+        { "five hops", 5, true },
+        { "six hops", 6, false },
+        { "a loop", 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        documents().deleteRecursively();
+        writeCache (newsDocument ("1.2"));
+        const auto before = cacheBytes();
+
+        LoopbackNewsServer server (LoopbackNewsServer::body (newsDocument ("1.4")));
+        server.answer ("/news/Tovik.mvn", LoopbackNewsServer::redirect (302, c.hops > 0 ? "hop1.mvn" : "Tovik.mvn"));
+
+        for (int hop = 1; hop < c.hops; ++hop)
+            server.answer ("/news/hop" + juce::String (hop) + ".mvn",
+                           LoopbackNewsServer::redirect (307, server.origin() + "/news/hop" + juce::String (hop + 1) + ".mvn"));
+
+        const auto client = runClient (server);
+
+        // The first request and five followed redirects, never more.
+        EXPECT_EQ (server.numRequests(), 6);
+        ASSERT_EQ (client->getNumNotifications(), 1);
+        EXPECT_EQ (client->getNotifications()[0].title, c.followed ? "New Version Available: v.1.4" : "New Version Available: v.1.2");
+
+        if (c.followed)
+            EXPECT_EQ (cacheFile().loadFileAsString(), newsDocument ("1.4"));
+        else
+            EXPECT_TRUE (cacheBytes() == before);
+    }
+}
+
 TEST_F (NewsClientTest, HostileCacheFilesGiveNoNotice)
 {
     const juce::String cases[] = {
@@ -357,13 +489,23 @@ TEST_F (NewsClientTest, HostileCacheFilesGiveNoNotice)
 
 TEST_F (NewsClientTest, DestroyingTheClientWhileTheServerStallsReturnsWithinTheTimeOut)
 {
-    for (const auto mode : { Mode::stall, Mode::drip })
+    struct Case { const char* name; Mode mode; bool afterRedirect; };
+    const Case cases[] = {
+        { "stalled connection", Mode::stall, false },
+        { "one byte a second", Mode::drip, false },
+        { "stalled connection after a redirect", Mode::stall, true },
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (mode == Mode::stall ? "stalled connection" : "one byte a second");
-        LoopbackNewsServer server (LoopbackNewsServer::withMode (mode, newsDocument ("1.3")));
+        SCOPED_TRACE (c.name);
+        LoopbackNewsServer server (LoopbackNewsServer::withMode (c.mode, newsDocument ("1.3")));
+
+        if (c.afterRedirect)
+            server.answer ("/news/Tovik.mvn", LoopbackNewsServer::redirect (307, "moved.mvn"));
 
         auto client = startClient (server, PluginNotifications::defaultRequestTimeoutMs);
-        ASSERT_TRUE (server.waitForRequests (1));
+        ASSERT_TRUE (server.waitForRequests (c.afterRedirect ? 2 : 1));
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         client.reset();
