@@ -57,7 +57,7 @@ TEST (NewsRedirects, LeadOnlyWithinTheOriginOfTheCurrentAddress)
         { "http://127.0.0.1:8080/news/Tovik.mvn", "//127.0.0.1:8080/x/../y", "http://127.0.0.1:8080/y" },
         { "http://127.0.0.1/news/Tovik.mvn", "http://127.0.0.1:80/x", "http://127.0.0.1/x" },
         { "http://127.0.0.1:80/news/Tovik.mvn", "http://127.0.0.1/x", "http://127.0.0.1:80/x" },
-        { "https://news.example.com/feed/Tovik.mvn", "https://NEWS.example.com:443/feed/x", "https://news.example.com/feed/x" },
+        { "https://news.example.com/feed/Tovik.mvn", "HTTPS://NEWS.EXAMPLE.COM:443/feed/x", "https://news.example.com/feed/x" },
         { "https://news.example.com/feed/Tovik.mvn", "//news.example.com/x", "https://news.example.com/x" },
         { "http://[::1]:8080/news/Tovik.mvn", "http://[::1]:8080/x", "http://[::1]:8080/x" },
         { "http://127.0.0.1:8080/news/Tovik.mvn", "http://127.0.0.1:8081/x", "" },
